@@ -55,6 +55,14 @@ void TForm1::showFixedWindow(QWidget *window, QSize size)
         frame->setWindowFlags(Qt::SubWindow | (window->windowFlags() & ~Qt::WindowType_Mask));
     frame->setGeometry(QRect(ChildPlacement::dialogPosition(this->size(), size), size));
     frame->show();
+    // The keyboard follows the new window to its first control, also away
+    // from a data window that held the focus when the command came by mouse.
+    for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (window->isAncestorOf(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 void TForm1::openMeasureWindow(const WindowFactory &create)

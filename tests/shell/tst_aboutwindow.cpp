@@ -187,16 +187,31 @@ void TestAboutWindow::closingOffersAboutAgain()
 void TestAboutWindow::closesFromTheKeyboard_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Space") << int(Qt::Key_Space);
-    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::addColumn<bool>("dataWindowOpen");
+    for (bool open : {false, true}) {
+        const char *where = open ? " over a data window" : "";
+        QTest::addRow("Return%s", where) << int(Qt::Key_Return) << open;
+        QTest::addRow("Enter%s", where) << int(Qt::Key_Enter) << open;
+        QTest::addRow("Space%s", where) << int(Qt::Key_Space) << open;
+        QTest::addRow("Escape%s", where) << int(Qt::Key_Escape) << open;
+    }
 }
 
 void TestAboutWindow::closesFromTheKeyboard()
 {
     QFETCH(int, key);
+    QFETCH(bool, dataWindowOpen);
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    TForm6 link;
+    link.FormCreate();
+    if (dataWindowOpen) {
+        // A maximised data window holds the focus when About is chosen by mouse.
+        m_form->N3Click();
+        auto *grid = m_form->ClientArea->findChild<QWidget *>(QStringLiteral("DBGridEh1"));
+        QVERIFY(grid);
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+    }
     QPointer<TForm3> about = openAbout();
     QVERIFY(about);
     // The key goes where the user's keyboard goes: the focus the window opened with.
@@ -206,7 +221,7 @@ void TestAboutWindow::closesFromTheKeyboard()
     QSignalSpy refresh(&m_form->Timer1, &ComponentTimer::timeout);
     QVERIFY(refresh.wait(5000));
     QVERIFY(m_form->A1->isEnabled());
-    QTRY_VERIFY(m_form->ClientArea->subWindowList().isEmpty());
+    QTRY_COMPARE(m_form->ClientArea->subWindowList().size(), dataWindowOpen ? 1 : 0);
 }
 
 QTEST_MAIN(TestAboutWindow)
