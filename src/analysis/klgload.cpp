@@ -1,5 +1,7 @@
 #include "analysis/klgload.h"
 
+#include "analysis/filestatisticstable.h"
+#include "analysis/logic/filestatisticstext.h"
 #include "common/dialogs.h"
 #include "common/kelvoraerror.h"
 #include "devicelink/systemvar.h"
@@ -14,9 +16,11 @@
 #include "store/tableunitconversion.h"
 #include "store/unitprofile.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,10 +96,17 @@ TForm7::TForm7(QWidget *parent) : QWidget(parent)
     right->addWidget(Chart1, 1);
     right->addWidget(NavigationBar);
     right->addWidget(buildStatistics());
+    right->addWidget(StatisticsTable);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGridEh1);
     layout->addLayout(right, 1);
+
+    // An edited cell changes the figures of its file at once.
+    connect(&loadDataTable(), &MeasureTable::rowChanged, this, [this](int row) {
+        m_statistics.recomputeFileOf(row, loadDataTable().rows(), m_files.bounds(), alarmLimits());
+        showStatistics();
+    });
 
     guardedHandler([this] { FormCreate(); });
 }
@@ -132,6 +143,13 @@ QWidget *TForm7::buildStatistics()
     CancelButton->setEnabled(false);
     connect(CancelButton, &QPushButton::clicked, this, &TForm7::cancelLoad);
     layout->addWidget(CancelButton);
+    StatisticsTable = new FileStatisticsTable(this);
+    StatisticsTable->setObjectName(QStringLiteral("StatisticsTable"));
+    StatisticsCheck = new QCheckBox(QStringLiteral("&Statistics per file"), row);
+    StatisticsCheck->setObjectName(QStringLiteral("StatisticsCheck"));
+    StatisticsCheck->setChecked(true);
+    connect(StatisticsCheck, &QCheckBox::toggled, StatisticsTable, &QWidget::setVisible);
+    layout->addWidget(StatisticsCheck);
     // Escape anywhere in the window, while a load runs.
     m_cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TForm7::cancelLoad,
                                 Qt::WidgetWithChildrenShortcut);
@@ -149,6 +167,9 @@ void TForm7::FormCreate()
     Chart1->setVerticalAxisTitle(m_windowCelsius ? CreationAxisCelsius : CreationAxisFahrenheit);
     Chart1->setAxisRange(ChartAxis::Left, TemperatureAxis::defaultMin(m_windowCelsius),
                          TemperatureAxis::defaultMax(m_windowCelsius));
+    m_statistics = PerFileStatistics();
+    m_statistics.takeLimits(alarmLimits(), {}, m_files.bounds());
+    showStatistics();
 }
 
 void TForm7::emptyLoadData()
@@ -288,12 +309,13 @@ void TForm7::loadFile(const QString &path)
         QCoreApplication::processEvents();
         if (!self)
             return;
-        showFile(firstRecno, result, segmentStarts);
+        showFile(path, firstRecno, result, segmentStarts);
     }
     setLoading(false);
 }
 
-void TForm7::showFile(qint64 firstRecno, const LogLoadResult &result, const QVector<qsizetype> &segmentStarts)
+void TForm7::showFile(const QString &path, qint64 firstRecno, const LogLoadResult &result,
+                      const QVector<qsizetype> &segmentStarts)
 {
     showProgress(result.rowsAppended());
     const int series = m_files.appendedFiles();
@@ -303,6 +325,9 @@ void TForm7::showFile(qint64 firstRecno, const LogLoadResult &result, const QVec
     showExtremes(formatShortest(m_files.minReading()), formatShortest(m_files.maxReading()));
     Chart1->setAxisRange(ChartAxis::Left, TemperatureAxis::defaultMin(m_windowCelsius),
                          LoadedFiles::axisMaximum(m_files.maxReading(), m_windowCelsius));
+    // One pass over the file's rows in the table's row cache.
+    m_statistics.addFile(QFileInfo(path).fileName(), loadDataTable().rows(), m_files.bounds(), alarmLimits());
+    showStatistics();
 }
 
 void TForm7::fileAccepted(int total)
@@ -340,6 +365,21 @@ void TForm7::showExtremes(const QString &minText, const QString &maxText)
     Edit3->setText(maxText);
 }
 
+AlarmLimits TForm7::alarmLimits() const
+{
+    return AlarmLimits::fromSettings(SystemVars.systemHal, SystemVars.systemLal, m_windowCelsius);
+}
+
+void TForm7::showStatistics()
+{
+    QVector<FileStatisticsTable::Row> rows;
+    const QVector<PerFileStatistics::File> &files = m_statistics.files();
+    for (int k = 0; k < files.size(); ++k) {
+        rows.append({fileColour(k), FileStatisticsText::cells(files.at(k).name, files.at(k).figures)});
+    }
+    StatisticsTable->setContents(FileStatisticsText::titles(m_windowCelsius, m_statistics.limits()), rows);
+}
+
 void TForm7::ChangeUnit_Pro()
 {
     const bool celsius = SystemVars.unitCelsius;
@@ -365,6 +405,8 @@ void TForm7::ChangeUnit_Pro()
     Chart1->setVerticalAxisTitle(result.axisTitle);
     Chart1->setAxisRange(ChartAxis::Left, result.axisMin, result.axisMax);
     m_windowCelsius = result.windowCelsius;
+    m_statistics.recomputeAll(table.rows(), m_files.bounds(), alarmLimits());
+    showStatistics();
     DBGridEh1->viewport()->update();
 }
 
@@ -392,6 +434,10 @@ void TForm7::closeEvent(QCloseEvent *event)
 
 bool TForm7::event(QEvent *event)
 {
+    // The alarm limits may have changed in the setup window meanwhile.
+    if (event->type() == QEvent::WindowActivate &&
+        m_statistics.takeLimits(alarmLimits(), loadDataTable().rows(), m_files.bounds()))
+        showStatistics();
     if (event->type() == WM_CHANGEUNIT) {
         guardedHandler([this] { ChangeUnit_Pro(); });
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/logic/loadedfiles.h"
+#include "analysis/logic/perfilestatistics.h"
 #include "store/gridcolouring.h"
 #include "store/logfilereader.h"
 #include "store/measurerecord.h"
@@ -8,7 +9,9 @@
 #include <QWidget>
 
 class ChartNavigationBar;
+class QCheckBox;
 class DataChart;
+class FileStatisticsTable;
 class MeasureGrid;
 class MeasureTable;
 class QLabel;
@@ -21,7 +24,8 @@ class QShortcut;
 // LoadData and draws it as a series of its own colour, up to ten files side
 // by side. The grid lists the rows of all files, each tinted with its file's
 // colour, and takes edits; the window shows the number of files and the
-// extremes over all rows, and follows a change of unit.
+// extremes over all rows, and follows a change of unit. Under the chart, a
+// table that the user shows or hides gives each file's own statistics.
 class TForm7 : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +48,7 @@ public:
 
     bool windowCelsius() const { return m_windowCelsius; }
     const LoadedFiles &files() const { return m_files; }
+    const PerFileStatistics &statistics() const { return m_statistics; }
 
     MeasureGrid *DBGridEh1;
     DataChart *Chart1;
@@ -56,6 +61,8 @@ public:
     QLineEdit *Edit3;
     QProgressBar *ProgressBar1;
     QPushButton *CancelButton;
+    QCheckBox *StatisticsCheck;
+    FileStatisticsTable *StatisticsTable;
 
 protected:
     bool event(QEvent *event) override;
@@ -66,13 +73,16 @@ private:
     void FormCreate();
     void FormClose();
     void loadFile(const QString &path);
-    void showFile(qint64 firstRecno, const LogLoadResult &result, const QVector<qsizetype> &segmentStarts);
+    void showFile(const QString &path, qint64 firstRecno, const LogLoadResult &result,
+                  const QVector<qsizetype> &segmentStarts);
     void cancelLoad();
     void setLoading(bool loading);
     void fileAccepted(int total);
     void showProgress(int rowsRead);
     void endLoad();
     void showExtremes(const QString &minText, const QString &maxText);
+    AlarmLimits alarmLimits() const;
+    void showStatistics();
 
     bool m_windowCelsius = true;
     bool m_loading = false;
@@ -80,4 +90,5 @@ private:
     bool m_closeAfterLoad = false; // the window was closed while loading
     QShortcut *m_cancelKey = nullptr;
     LoadedFiles m_files;
+    PerFileStatistics m_statistics;
 };

@@ -1,7 +1,9 @@
 // The data view window: log files loaded side by side with their numbering,
 // bounds, colours and series; the ten-file limit; a load that fails part-way;
-// the unit change; edits in the grid; progress while a file is read; and
-// opening, reusing and closing the window through the main window.
+// the unit change; edits in the grid; progress while a file is read; the
+// statistics per file; and opening, reusing and closing the window through
+// the main window.
+#include "analysis/filestatisticstable.h"
 #include "analysis/klgload.h"
 #include "common/kelvoraerror.h"
 #include "devicelink/systemvar.h"
@@ -13,6 +15,8 @@
 #include "storetestsupport.h"
 #include "store/measuretablemodel.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -103,6 +107,7 @@ private slots:
     void editedCellReachesTheDatabase_data();
     void editedCellReachesTheDatabase();
     void progressShownWhileTheWindowStaysResponsive();
+    void statisticsPerFileFollowLoadsUnitAndEdits();
     void openedReusedAndClosedThroughMainWindow();
 
 private:
@@ -114,6 +119,8 @@ private:
     MeasureTable &loadData() { return m_link->Table3; }
     QString storedValue(qint64 recno, const char *column);
     QList<QVector<double>> seriesData() const;
+    // The statistics table's rows, their cells joined by "|".
+    QStringList statisticsRows() const;
 
     std::unique_ptr<ProgramEnv> m_env;
     std::unique_ptr<TForm6> m_link;
@@ -174,6 +181,19 @@ QList<QVector<double>> TestDataViewWindow::seriesData() const
     QList<QVector<double>> out;
     for (int k = 0; k < TForm7::SeriesCount; ++k)
         out << m_window->Chart1->seriesData(k);
+    return out;
+}
+
+QStringList TestDataViewWindow::statisticsRows() const
+{
+    QStringList out;
+    const QAbstractItemModel *model = m_window->StatisticsTable->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        out << cells.join(QLatin1Char('|'));
+    }
     return out;
 }
 
@@ -377,6 +397,7 @@ void TestDataViewWindow::failedLoadLeavesNothingBehind()
     QCOMPARE(SystemVars.loadedFileCount, qint16(2));
     QCOMPARE(firstBounds(m_window->files().bounds(), 4), (QList<int>{6, 9, 0, 0}));
     QCOMPARE(m_window->Edit3->text(), QStringLiteral("402"));
+    QCOMPARE(m_window->StatisticsTable->model()->rowCount(), 2);
     QVERIFY(!SystemVars.tableBusy);
     // The bar shows the last file that loaded, not the range of the failed one.
     QCOMPARE(m_window->ProgressBar1->minimum(), 1);
@@ -474,6 +495,7 @@ void TestDataViewWindow::cancelledLoadLeavesNothingBehind()
         return;
     }
     QCOMPARE(seriesData(), seriesBefore);
+    QCOMPARE(m_window->StatisticsTable->model()->rowCount(), 2);
     QCOMPARE(m_window->Edit1->text(), QStringLiteral("2"));
     QCOMPARE(SystemVars.loadedFileCount, qint16(2));
     QCOMPARE(firstBounds(m_window->files().bounds(), 3), (QList<int>{6, 9, 0}));
@@ -736,6 +758,81 @@ void TestDataViewWindow::progressShownWhileTheWindowStaysResponsive()
     QCOMPARE(m_window->Edit3->text(), QStringLiteral("499.9"));
     // The chart draws a decimated copy, not every point.
     QVERIFY(m_window->Chart1->drawnPoints(0).size() < lines / 10);
+}
+
+// One row per file under the chart, in the file's colour; it follows a
+// change of unit and an edited cell, copies as tab-separated text and hides
+// from the keyboard.
+void TestDataViewWindow::statisticsPerFileFollowLoadsUnitAndEdits()
+{
+    SystemVars.systemHal = 302.0; // the settings hold the limits in Celsius
+    SystemVars.systemLal = 300.5;
+    startWindow(true);
+    QVERIFY(m_window->StatisticsTable->isVisible());
+    QCOMPARE(m_window->StatisticsTable->model()->rowCount(), 0);
+    load(writeLog(QStringLiteral("a.klg"), logFile(ramp(300, 5))));
+    load(writeLog(QStringLiteral("b.klg"), logFile({400.0, 401.0, 402.5})));
+
+    const QString first = QStringLiteral("2024-05-01 10:00:00");
+    QCOMPARE(statisticsRows(),
+             (QStringList{"a.klg|5|" + first + "|2024-05-01 10:00:04|0:00:04|300.0|304.0|302.0|1.6|2|1",
+                          "b.klg|3|" + first + "|2024-05-01 10:00:02|0:00:02|400.0|402.5|401.2|1.3|3|0"}));
+    const QAbstractItemModel *model = m_window->StatisticsTable->model();
+    for (int r = 0; r < 2; ++r)
+        QCOMPARE(model->index(r, 0).data(Qt::DecorationRole).value<QColor>(),
+                 m_window->Chart1->seriesColour(r));
+    QCOMPARE(model->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Green"));
+
+    // 302.0 C and 300.5 C are 575.6 F and 572.9 F: the same readings count.
+    SystemVars.unitCelsius = false;
+    sendWindowMessage(SystemVars.analyzeWindow, WM_CHANGEUNIT);
+    QCOMPARE(statisticsRows(),
+             (QStringList{"a.klg|5|" + first + "|2024-05-01 10:00:04|0:00:04|572.0|579.2|575.6|2.8|2|1",
+                          "b.klg|3|" + first + "|2024-05-01 10:00:02|0:00:02|752.0|756.5|754.1|2.3|3|0"}));
+    QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Minimum (\u00B0F)"));
+    QCOMPARE(model->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Above 575.6 \u00B0F"));
+
+    // An edited value counts at once, in its own file only.
+    MeasureGrid *grid = m_window->DBGridEh1;
+    grid->setCurrentIndex(grid->tableModel()->index(1, MeasureTableModel::MeaValue));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    const QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("600"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(editor.isNull());
+    QCOMPARE(statisticsRows(),
+             (QStringList{"a.klg|5|" + first + "|2024-05-01 10:00:04|0:00:04|572.0|600.0|580.8|11.0|3|1",
+                          "b.klg|3|" + first + "|2024-05-01 10:00:02|0:00:02|752.0|756.5|754.1|2.3|3|0"}));
+
+    // Ctrl+C copies the selected row under the titles; the context menu's
+    // Copy without a selection copies every row.
+    const QString titles = QStringLiteral("File\tReadings\tFirst\tLast\tDuration\tMinimum (\u00B0F)\t"
+                                          "Maximum (\u00B0F)\tAverage (\u00B0F)\tStd. deviation (\u00B0F)\t"
+                                          "Above 575.6 \u00B0F\tBelow 572.9 \u00B0F\n");
+    const QString lineA =
+        "a.klg\t5\t" + first + "\t2024-05-01 10:00:04\t0:00:04\t572.0\t600.0\t580.8\t11.0\t3\t1\n";
+    const QString lineB =
+        "b.klg\t3\t" + first + "\t2024-05-01 10:00:02\t0:00:02\t752.0\t756.5\t754.1\t2.3\t3\t0\n";
+    FileStatisticsTable *table = m_window->StatisticsTable;
+    QGuiApplication::clipboard()->clear();
+    table->selectRow(1);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), titles + lineB);
+    QVERIFY(table->actions().contains(table->copyAction()));
+    QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+    table->clearSelection();
+    table->copyAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), titles + lineA + lineB);
+
+    // The check box hides and shows the table from the keyboard.
+    m_window->StatisticsCheck->setFocus();
+    QTest::keyClick(m_window->StatisticsCheck, Qt::Key_Space);
+    QVERIFY(!table->isVisible());
+    QTest::keyClick(m_window->StatisticsCheck, Qt::Key_Space);
+    QVERIFY(table->isVisible());
 }
 
 void TestDataViewWindow::openedReusedAndClosedThroughMainWindow()
