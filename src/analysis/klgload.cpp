@@ -16,6 +16,7 @@
 #include "store/tableunitconversion.h"
 #include "store/unitprofile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -106,6 +107,14 @@ TForm7::TForm7(QWidget *parent) : QWidget(parent)
     connect(&loadDataTable(), &MeasureTable::rowChanged, this, [this](int row) {
         m_statistics.recomputeFileOf(row, loadDataTable().rows(), m_files.bounds(), alarmLimits());
         showStatistics();
+    });
+
+    // The alarm limits may have changed in the setup window meanwhile: they
+    // are looked at again whenever the focus comes back into this window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now) &&
+            m_statistics.takeLimits(alarmLimits(), loadDataTable().rows(), m_files.bounds()))
+            showStatistics();
     });
 
     guardedHandler([this] { FormCreate(); });
@@ -434,10 +443,6 @@ void TForm7::closeEvent(QCloseEvent *event)
 
 bool TForm7::event(QEvent *event)
 {
-    // The alarm limits may have changed in the setup window meanwhile.
-    if (event->type() == QEvent::WindowActivate &&
-        m_statistics.takeLimits(alarmLimits(), loadDataTable().rows(), m_files.bounds()))
-        showStatistics();
     if (event->type() == WM_CHANGEUNIT) {
         guardedHandler([this] { ChangeUnit_Pro(); });
         return true;

@@ -833,6 +833,15 @@ void TestDataViewWindow::statisticsPerFileFollowLoadsUnitAndEdits()
     QVERIFY(!table->isVisible());
     QTest::keyClick(m_window->StatisticsCheck, Qt::Key_Space);
     QVERIFY(table->isVisible());
+
+    // Limits changed in the setup window count once the focus is back here.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    SystemVars.systemHal = 400.0; // 752.0 F
+    grid->setFocus();
+    QCOMPARE(model->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Above 752.0 \u00B0F"));
+    QCOMPARE(statisticsRows().at(0).section(QLatin1Char('|'), 9), QStringLiteral("0|1"));
+    QCOMPARE(statisticsRows().at(1).section(QLatin1Char('|'), 9), QStringLiteral("2|0"));
 }
 
 void TestDataViewWindow::openedReusedAndClosedThroughMainWindow()
