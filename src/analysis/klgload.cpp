@@ -383,9 +383,8 @@ void TForm7::showStatistics()
 {
     QVector<FileStatisticsTable::Row> rows;
     const QVector<PerFileStatistics::File> &files = m_statistics.files();
-    for (int k = 0; k < files.size(); ++k) {
+    for (int k = 0; k < files.size(); ++k)
         rows.append({fileColour(k), FileStatisticsText::cells(files.at(k).name, files.at(k).figures)});
-    }
     StatisticsTable->setContents(FileStatisticsText::titles(m_windowCelsius, m_statistics.limits()), rows);
 }
 
