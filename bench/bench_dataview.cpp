@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int FileLines = 100000;
 constexpr int Files = 10;
-constexpr int ImportRuns = 5;
 constexpr int LongFileLines = 1000000;
 
 // Answers every open dialog with the next file of a list.
@@ -103,10 +103,23 @@ void writeCsvFile(const QString &path)
     writeFile(path, out);
 }
 
-// Milliseconds the sqlite3 shell takes, from start to exit, to import the
-// CSV into a fresh WAL database with a table of LoadData's columns.
-double sqliteImportMs(const QString &shell, const QString &dir, const QString &csv, int run)
+struct Cost {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double pageFaults = 0;
+};
+
+Cost costSince(const QElapsedTimer &timer, const ProcessUsage &before, UsageOf who)
 {
+    const ProcessUsage now = processUsage(who);
+    return {timer.nsecsElapsed() / 1e6, now.cpuMs - before.cpuMs, now.pageFaults - before.pageFaults};
+}
+
+// What the sqlite3 shell takes, from start to exit, to import the CSV into a
+// fresh WAL database with a table of LoadData's columns.
+Cost sqliteImport(const QString &shell, const QString &dir, const QString &csv, int run)
+{
+    const ProcessUsage before = processUsage(UsageOf::Children);
     const QString db = QDir(dir).filePath(QStringLiteral("import%1.db").arg(run));
     QProcess process;
     QElapsedTimer timer;
@@ -119,7 +132,7 @@ double sqliteImportMs(const QString &shell, const QString &dir, const QString &c
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         throw KelvoraError(
             QStringLiteral("sqlite3 failed: %1").arg(QString::fromLocal8Bit(process.readAllStandardError())));
-    return timer.nsecsElapsed() / 1e6;
+    return costSince(timer, before, UsageOf::Children);
 }
 
 // Lets the window draw what changed: the chart's decimated copy and the grid.
@@ -214,10 +227,6 @@ int main(int argc, char **argv)
         writeLogFile(longLog, 0, LongFileLines);
 
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        std::vector<double> imports;
-        if (!shell.isEmpty())
-            for (int run = 0; run < ImportRuns; ++run)
-                imports.push_back(sqliteImportMs(shell, dir.path(), csv, run));
 
         TForm6 link;
         link.FormCreate();
@@ -226,34 +235,70 @@ int main(int argc, char **argv)
         SystemVars.unitCelsius = true;
         benchLongLoad(dialogs, longLog);
         QFile::remove(longLog);
+        QThreadPool::globalInstance()->waitForDone();
 
         TForm7 window;
         window.resize(1280, 900);
         window.show();
         QCoreApplication::processEvents();
 
-        std::vector<double> loads;
+        // Each load right after an import, so that both meet the same load
+        // of a shared machine; the processor time of each is steadier still.
+        std::vector<Cost> loads;
+        std::vector<Cost> imports;
         for (int f = 0; f < Files; ++f) {
+            if (!shell.isEmpty())
+                imports.push_back(sqliteImport(shell, dir.path(), csv, f));
             dialogs.files = {logs[std::size_t(f)]};
+            const ProcessUsage before = processUsage(UsageOf::Self);
             QElapsedTimer timer;
             timer.start();
             window.LoadData();
             drawNow(window);
-            loads.push_back(timer.nsecsElapsed() / 1e6);
+            Cost load = costSince(timer, before, UsageOf::Self);
+            // The load leaves the copy of its rows from the write-ahead log
+            // into the database file to another thread, off the clock but
+            // not free: the import's own copy at its end is in its time.
+            QThreadPool::globalInstance()->waitForDone();
+            const Cost withCopy = costSince(timer, before, UsageOf::Self);
+            load.cpuMs = withCopy.cpuMs;
+            load.pageFaults = withCopy.pageFaults;
+            loads.push_back(load);
         }
         const int rows = link.Table3.recordCount();
 
+        const auto medianOf = [](const std::vector<Cost> &costs, double Cost::*part) {
+            std::vector<double> values;
+            for (const Cost &c : costs)
+                values.push_back(c.*part);
+            return median(values);
+        };
         std::printf(
-            "load of a %d-line log file through the window (read, convert, store, grid, chart, drawn):\n"
-            "  first file %.0f ms, median of %d files %.0f ms, slowest %.0f ms\n",
-            FileLines, loads.front(), Files, median(loads), *std::max_element(loads.begin(), loads.end()));
-        if (imports.empty())
+            "load of a %d-line log file through the window (read, convert, store, grid, chart, drawn),\n"
+            "median of %d files: %.0f ms on the clock, %.0f ms of processor time, %.0f page faults\n"
+            "  (first file %.0f ms, %.0f ms, %.0f page faults)\n",
+            FileLines, Files, medianOf(loads, &Cost::wallMs), medianOf(loads, &Cost::cpuMs),
+            medianOf(loads, &Cost::pageFaults), loads.front().wallMs, loads.front().cpuMs,
+            loads.front().pageFaults);
+        if (imports.empty()) {
             std::printf("sqlite3 shell not found: no import to compare with\n");
-        else
-            std::printf("sqlite3 shell .import of the same %d rows as CSV (median of %d runs, process start "
-                        "included): %.0f ms\n  load / import: %.2f (first file), %.2f (median)\n",
-                        FileLines, ImportRuns, median(imports), loads.front() / median(imports),
-                        median(loads) / median(imports));
+        } else {
+            std::vector<double> wallRatios;
+            std::vector<double> cpuRatios;
+            for (std::size_t i = 0; i < loads.size(); ++i) {
+                wallRatios.push_back(loads[i].wallMs / imports[i].wallMs);
+                cpuRatios.push_back(loads[i].cpuMs / imports[i].cpuMs);
+            }
+            std::printf(
+                "sqlite3 shell .import of the same rows as CSV right before each load (process start "
+                "included),\nmedian: %.0f ms on the clock, %.0f ms of processor time, %.0f page faults\n"
+                "  load / import, first pair (into an empty table): %.2f on the clock, %.2f in processor "
+                "time\n"
+                "  load / import, median of the %d pairs: %.2f on the clock, %.2f in processor time\n",
+                medianOf(imports, &Cost::wallMs), medianOf(imports, &Cost::cpuMs),
+                medianOf(imports, &Cost::pageFaults), wallRatios.front(), cpuRatios.front(), Files,
+                median(wallRatios), median(cpuRatios));
+        }
 
         for (bool celsius : {false, true}) {
             SystemVars.unitCelsius = celsius;

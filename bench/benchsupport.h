@@ -15,6 +15,10 @@
 #include <QLatin1Char>
 #include <QString>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -50,6 +54,29 @@ inline long peakMemoryKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// Processor time in ms (user and system) and page faults so far of this
+// process, or of its finished child processes; zero where unknown. Unlike
+// the time on the clock, they hardly grow when other programs share the
+// machine.
+enum class UsageOf { Self, Children };
+struct ProcessUsage {
+    double cpuMs = 0;
+    double pageFaults = 0;
+};
+inline ProcessUsage processUsage(UsageOf who)
+{
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    if (getrusage(who == UsageOf::Self ? RUSAGE_SELF : RUSAGE_CHILDREN, &usage) != 0)
+        return {};
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), double(usage.ru_minflt + usage.ru_majflt)};
+#else
+    Q_UNUSED(who);
+    return {};
+#endif
 }
 
 // A measurement row as the window stores it: the i-th second of one morning.

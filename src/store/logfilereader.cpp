@@ -2,6 +2,7 @@
 
 #include "common/apppaths.h"
 #include "store/fileerror.h"
+#include "store/hugepages.h"
 #include "store/kelvoradatabase.h"
 #include "store/logfileformat.h"
 #include "store/loglinereader.h"
@@ -48,6 +49,7 @@ public:
         // a failure has no buffered bytes to write first.
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throwFileError(QStringLiteral("create"), m_file);
+        m_pending.reserve(FlushBytes + LineRoom);
     }
     ~StagingFile()
     {
@@ -70,12 +72,14 @@ public:
 
 private:
     static constexpr qsizetype FlushBytes = 256 * 1024;
+    static constexpr qsizetype LineRoom = 4096; // more than one line needs
 
     void writePending()
     {
         if (m_file.write(m_pending) != m_pending.size())
             throwFileError(QStringLiteral("write"), m_file);
-        m_pending.clear();
+        // Keeps the block: filling a fresh one again costs its page faults.
+        m_pending.resize(0);
     }
 
     QFile m_file;
@@ -120,7 +124,10 @@ LogLoadResult loadLogFile(const QString &path, KelvoraDatabase &database, Measur
     const int expected = qBound(0, result.total, ReserveLimit);
     result.values.reserve(expected);
     result.times.reserve(expected);
+    adviseHugePages(result.values);
+    adviseHugePages(result.times);
     UndoableAppend rows(database, loadData);
+    rows.reserve(expected);
     {
         // While rows are appended, a bound grid hears nothing; afterwards one reset.
         ControlsDisabled quiet(loadData);

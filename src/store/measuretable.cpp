@@ -1,5 +1,7 @@
 #include "store/measuretable.h"
 
+#include "store/hugepages.h"
+
 #include "common/kelvoraerror.h"
 #include "store/kelvoradatabase.h"
 #include "store/sqlitestatement.h"
@@ -15,6 +17,13 @@ QString sharedText(const QVector<MeasureRecord> &rows, QString MeasureRecord::*f
     if (!rows.isEmpty() && rows.constLast().*field == text)
         return rows.constLast().*field;
     return text.isNull() ? QString() : text.toString();
+}
+
+// The same for a row that holds its own copy already.
+void shareWithLast(const QVector<MeasureRecord> &rows, MeasureRecord &row, QString MeasureRecord::*field)
+{
+    if (!rows.isEmpty() && rows.constLast().*field == row.*field)
+        row.*field = rows.constLast().*field;
 }
 
 } // namespace
@@ -191,8 +200,17 @@ void MeasureTable::Appender::add(MeasureRecord record)
     m_insert.bind(5, record.unit);
     m_insert.step();
     m_insert.reset();
+    shareWithLast(m_table.m_rows, record, &MeasureRecord::date);
+    shareWithLast(m_table.m_rows, record, &MeasureRecord::unit);
+    reserve(1);
     m_table.m_rows.append(std::move(record));
     m_table.m_rowids.append(m_insert.lastInsertRowid());
+}
+
+void MeasureTable::Appender::reserve(int rows)
+{
+    reserveAdvised(m_table.m_rows, rows);
+    reserveAdvised(m_table.m_rowids, rows);
 }
 
 void MeasureTable::Appender::finish()

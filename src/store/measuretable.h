@@ -48,6 +48,9 @@ public:
     public:
         explicit Appender(MeasureTable &table);
         void add(MeasureRecord record);
+        // Makes room in the cache for this many more rows at once, rather
+        // than growing it step by step while they are added.
+        void reserve(int rows);
         void finish();
         // Where the rows added so far start in the cache, and how many.
         int firstPosition() const { return m_first; }

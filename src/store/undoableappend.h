@@ -21,6 +21,7 @@ public:
     UndoableAppend &operator=(const UndoableAppend &) = delete;
 
     void add(MeasureRecord row);
+    void reserve(int rows) { m_appender->reserve(rows); }
     int added() const { return m_appender->added(); }
 
     // Announces the rows added so far to the table's grids.

@@ -19,6 +19,7 @@ private slots:
     void cleanup();
 
     void appendKeepsInsertionOrder();
+    void appenderGrowsTheCacheIntact();
     void fieldByNameIgnoresCase_data();
     void fieldByNameIgnoresCase();
     void numbersAsStringUseShortestForm_data();
@@ -96,6 +97,35 @@ void TestMeasureTable::appendKeepsInsertionOrder()
     MeasureTable other(*m_db, QStringLiteral("LoadData"));
     other.open();
     QCOMPARE(other.recordCount(), 0);
+}
+
+void TestMeasureTable::appenderGrowsTheCacheIntact()
+{
+    MeasureTable table(*m_db, QStringLiteral("LoadData"));
+    table.open();
+    for (int i = 0; i < 3; ++i)
+        table.append(measureRecord(i + 1, 10.0 + i));
+
+    // Room for fewer rows than come, into a table that holds some: the cache
+    // grows several times while rows are added and must lose none of them.
+    {
+        MeasureTable::Appender appender(table);
+        appender.reserve(5);
+        for (int i = 3; i < 1000; ++i)
+            appender.add(measureRecord(i + 1, 10.0 + i));
+        appender.finish();
+    }
+    const auto contents = [&table] {
+        QList<QPair<qint64, double>> rows;
+        for (const MeasureRecord &r : table.rows())
+            rows.append({r.recno, r.meavalue});
+        return rows;
+    };
+    const auto cached = contents();
+    QCOMPARE(cached.size(), 1000);
+    table.refresh();
+    QCOMPARE(cached, contents());
+    QCOMPARE(cached.constLast(), (QPair<qint64, double>{1000, 1009.0}));
 }
 
 void TestMeasureTable::fieldByNameIgnoresCase_data()
