@@ -6,6 +6,7 @@
 #include "common/kelvoraerror.h"
 #include "devicelink/systemvar.h"
 #include "linkfixture.h"
+#include "tabchain.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/datachart.h"
 #include "measure/measuregrid.h"
@@ -104,6 +105,7 @@ private slots:
     void editedCellReachesTheDatabase();
     void progressShownWhileTheWindowStaysResponsive();
     void openedReusedAndClosedThroughMainWindow();
+    void tabOrderFollowsTheLayout();
 
 private:
     void startWindow(bool celsius);
@@ -796,6 +798,26 @@ void TestDataViewWindow::openedReusedAndClosedThroughMainWindow()
     QVERIFY(m_env->dialogs.shown.isEmpty());
     delete window;
     qunsetenv("ODBCINI");
+}
+
+// Tab and Shift+Tab reach every command of the window in the order of its
+// layout: the grid, the chart, the chart's buttons, then the load's Cancel.
+void TestDataViewWindow::tabOrderFollowsTheLayout()
+{
+    startWindow(true);
+    // Every command enabled, as during a load after a zoom.
+    for (QWidget *w : {static_cast<QWidget *>(m_window->CancelButton),
+                       static_cast<QWidget *>(m_window->NavigationBar->printButton()),
+                       static_cast<QWidget *>(m_window->NavigationBar->resetButton())})
+        w->setEnabled(true);
+    QVERIFY(activate(m_window));
+
+    QStringList order{"DBGridEh1"};
+    if (m_window->Chart1->focusPolicy() & Qt::TabFocus)
+        order << "Chart1";
+    order << QStringList{"BitBtn1",      "BitBtn2",      "BitBtn3",      "BitBtn4",     "SpeedButton1",
+                         "SpeedButton2", "SpeedButton3", "SpeedButton4", "CancelButton"};
+    verifyTabOrder(m_window->DBGridEh1, order);
 }
 
 QTEST_MAIN(TestDataViewWindow)

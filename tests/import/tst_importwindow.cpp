@@ -5,6 +5,7 @@
 #include "devicelink/systemvar.h"
 #include "import/GetRecorde.h"
 #include "linkfixture.h"
+#include "tabchain.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/Measuring.h"
 #include "measure/datachart.h"
@@ -77,6 +78,7 @@ private slots:
     void unitChangeRoundTrip();
     void unitChangeWhileWaiting();
     void openedThroughMainWindow();
+    void tabOrderFollowsTheLayout();
 
 private:
     void startSimulator(const QStringList &extra);
@@ -732,6 +734,29 @@ void TestImportWindow::openedThroughMainWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!main.N20->actions().contains(main.importdata), 2 * TForm1::RefreshIntervalMs);
     QVERIFY(main.N16->isEnabled());
     qunsetenv("ODBCINI");
+}
+
+// Tab and Shift+Tab reach every command of the window in the order of its
+// layout: the grid, the chart, the chart's buttons, then the import's row.
+void TestImportWindow::tabOrderFollowsTheLayout()
+{
+    m_env->dir.writeSettings(QString());
+    m_link = std::make_unique<TForm6>();
+    m_link->FormCreate();
+    openWindow(true);
+    // Every command enabled, as after an import and a zoom.
+    for (QWidget *w : {static_cast<QWidget *>(m_window->BitBtn5),
+                       static_cast<QWidget *>(m_window->NavigationBar->printButton()),
+                       static_cast<QWidget *>(m_window->NavigationBar->resetButton())})
+        w->setEnabled(true);
+    QVERIFY(activate(m_window));
+
+    QStringList order{"DBGridEh1"};
+    if (m_window->Chart1->focusPolicy() & Qt::TabFocus)
+        order << "Chart1";
+    order << QStringList{"BitBtn6",      "BitBtn2",      "BitBtn3",      "BitBtn4", "SpeedButton1",
+                         "SpeedButton2", "SpeedButton3", "SpeedButton4", "BitBtn1", "BitBtn5"};
+    verifyTabOrder(m_window->DBGridEh1, order);
 }
 
 QTEST_MAIN(TestImportWindow)
