@@ -196,7 +196,8 @@ QWidget *TForm5::buildControlRow()
     secLabel->setObjectName(QStringLiteral("Label3"));
     // Said beside the box while its rate cannot start a run. It keeps its
     // place when hidden, so that the controls after it stay where they are.
-    RateHint = new QLabel(QStringLiteral("Enter 1 to %1 seconds").arg(MaxRate), row);
+    RateHint = new QLabel(QStringLiteral("Use 1 to %1").arg(MaxRate), row);
+    RateHint->setAccessibleDescription(QStringLiteral("The sample rate is 1 to %1 seconds").arg(MaxRate));
     RateHint->setObjectName(QStringLiteral("RateHint"));
     RateHint->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
     QSizePolicy hintSpace = RateHint->sizePolicy();
@@ -209,7 +210,7 @@ QWidget *TForm5::buildControlRow()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEnabled(false);
     Edit1->setAccessibleName(QStringLiteral("Saved file"));
-    Edit1->setMinimumWidth(200);
+    Edit1->setMinimumWidth(100);
     auto *missedLabel = new QLabel(QStringLiteral("Missed periods"), row);
     missedLabel->setObjectName(QStringLiteral("Label4"));
     Edit3 = new QLineEdit(QStringLiteral("0"), row);
@@ -225,7 +226,8 @@ QWidget *TForm5::buildControlRow()
           static_cast<QWidget *>(secLabel), static_cast<QWidget *>(RateHint), static_cast<QWidget *>(BitBtn7),
           static_cast<QWidget *>(Edit1), static_cast<QWidget *>(missedLabel), static_cast<QWidget *>(Edit3)})
         layout->addWidget(w);
-    layout->addStretch();
+    // The saved file's path takes the room the other controls leave.
+    layout->setStretchFactor(Edit1, 1);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guardedHandler([this] { BitBtn1Click(); }); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { guardedHandler([this] { BitBtn8Click(); }); });
@@ -291,7 +293,7 @@ void TForm5::Edit2Change()
     const bool usable = ReadingText::rateFromText(Edit2->text()) > 0;
     BitBtn1->setEnabled(usable);
     RateHint->setVisible(!usable);
-    Edit2->setAccessibleDescription(usable ? QString() : RateHint->text());
+    Edit2->setAccessibleDescription(usable ? QString() : RateHint->accessibleDescription());
 }
 
 void TForm5::stepRate(int step)

@@ -7,6 +7,7 @@
 #include "devicelink/systemvar.h"
 #include "linkfixture.h"
 #include "tabchain.h"
+#include "gridcolumns.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/datachart.h"
 #include "measure/measuregrid.h"
@@ -106,6 +107,7 @@ private slots:
     void progressShownWhileTheWindowStaysResponsive();
     void openedReusedAndClosedThroughMainWindow();
     void tabOrderFollowsTheLayout();
+    void gridShowsEveryColumnWhole();
 
 private:
     void startWindow(bool celsius);
@@ -221,7 +223,8 @@ void TestDataViewWindow::createdEmptyForTheUnit()
     QCOMPARE(m_window->NavigationBar->resetButton()->text(), QStringLiteral("Reset Zoom"));
     for (QLineEdit *edit : {m_window->Edit1, m_window->Edit2, m_window->Edit3})
         QVERIFY(!edit->isEnabled());
-    QCOMPARE(m_window->DBGridEh1->width(), 305);
+    // At least the width of the design; wider where its columns need it.
+    QVERIFY(m_window->DBGridEh1->width() >= 305);
 }
 
 void TestDataViewWindow::filesLoadSideBySide_data()
@@ -818,6 +821,19 @@ void TestDataViewWindow::tabOrderFollowsTheLayout()
     order << QStringList{"BitBtn1",      "BitBtn2",      "BitBtn3",      "BitBtn4",     "SpeedButton1",
                          "SpeedButton2", "SpeedButton3", "SpeedButton4", "CancelButton"};
     verifyTabOrder(m_window->DBGridEh1, order);
+}
+
+// The grid is as wide as its columns: values, times and dates show whole.
+void TestDataViewWindow::gridShowsEveryColumnWhole()
+{
+    startWindow(true);
+    MeasureTable &table = loadData();
+    for (int i = 1; i <= 100; ++i)
+        table.append(measureRecord(i, -100.5));
+    QCoreApplication::processEvents();
+    const MeasureRecord &row = table.rows().last();
+    const QString fault = gridColumnsFault(m_window->DBGridEh1, row.time, row.date);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestDataViewWindow)

@@ -6,6 +6,8 @@
 #include "import/GetRecorde.h"
 #include "linkfixture.h"
 #include "tabchain.h"
+#include "gridcolumns.h"
+#include "storetestsupport.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/Measuring.h"
 #include "measure/datachart.h"
@@ -79,6 +81,7 @@ private slots:
     void unitChangeWhileWaiting();
     void openedThroughMainWindow();
     void tabOrderFollowsTheLayout();
+    void gridShowsEveryColumnWhole();
 
 private:
     void startSimulator(const QStringList &extra);
@@ -757,6 +760,21 @@ void TestImportWindow::tabOrderFollowsTheLayout()
     order << QStringList{"BitBtn6",      "BitBtn2",      "BitBtn3",      "BitBtn4", "SpeedButton1",
                          "SpeedButton2", "SpeedButton3", "SpeedButton4", "BitBtn1", "BitBtn5"};
     verifyTabOrder(m_window->DBGridEh1, order);
+}
+
+// The grid is as wide as its columns: values, times and dates show whole.
+void TestImportWindow::gridShowsEveryColumnWhole()
+{
+    m_env->dir.writeSettings(QString());
+    m_link = std::make_unique<TForm6>();
+    m_link->FormCreate();
+    openWindow(true);
+    for (int i = 1; i <= 100; ++i)
+        getRecorde().append(measureRecord(i, -100.5));
+    QCoreApplication::processEvents();
+    const MeasureRecord &row = getRecorde().rows().last();
+    const QString fault = gridColumnsFault(m_window->DBGridEh1, row.time, row.date);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestImportWindow)

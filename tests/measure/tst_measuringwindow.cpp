@@ -14,6 +14,7 @@
 #include "shell/MAIN.h"
 #include "shell/qtdialogs.h"
 #include "tabchain.h"
+#include "gridcolumns.h"
 #include "measure/measuregrid.h"
 #include "store/decimalformat.h"
 #include "storetestsupport.h"
@@ -1342,8 +1343,9 @@ void TestMeasuringWindow::rateHintForUnusableRates()
     QCOMPARE(box->text(), typed);
     QCOMPARE(m_window->BitBtn1->isEnabled(), usable);
     QCOMPARE(m_window->RateHint->isVisible(), !usable);
-    QCOMPARE(m_window->RateHint->text(), QStringLiteral("Enter 1 to 9999 seconds"));
-    QCOMPARE(box->accessibleDescription(), usable ? QString() : m_window->RateHint->text());
+    QCOMPARE(m_window->RateHint->text(), QStringLiteral("Use 1 to 9999"));
+    QCOMPARE(box->accessibleDescription(),
+             usable ? QString() : QStringLiteral("The sample rate is 1 to 9999 seconds"));
     // The hint takes no room from the controls after it.
     QCOMPARE(m_window->BitBtn7->pos(), saveAt);
 }
@@ -1398,18 +1400,9 @@ void TestMeasuringWindow::gridShowsEveryColumnAtTheDefaultSize()
         reading(250 + i);
     QCoreApplication::processEvents();
 
-    MeasureGrid *grid = window->DBGridEh1;
-    QVERIFY(grid->verticalScrollBar()->isVisible());
-    QVERIFY2(grid->viewport()->width() >= grid->horizontalHeader()->length(),
-             qPrintable(QStringLiteral("%1 < %2")
-                            .arg(grid->viewport()->width())
-                            .arg(grid->horizontalHeader()->length())));
-    // Each column holds its longest text.
     const MeasureRecord &row = meaData().rows().last();
-    const QFontMetrics metrics = grid->fontMetrics();
-    QVERIFY(grid->columnWidth(1) > metrics.horizontalAdvance(QStringLiteral("-1000.0")));
-    QVERIFY(grid->columnWidth(4) > metrics.horizontalAdvance(row.time));
-    QVERIFY(grid->columnWidth(5) > metrics.horizontalAdvance(row.date));
+    const QString fault = gridColumnsFault(window->DBGridEh1, row.time, row.date);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     m_env->dialogs.answers = {Dialogs::No};
     window->close();
