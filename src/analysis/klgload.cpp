@@ -78,11 +78,15 @@ TForm7::TForm7(QWidget *parent) : QWidget(parent)
 
     DBGridEh1 = new MeasureGrid(loadDataTable(), this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setFixedWidth(305);
     DBGridEh1->setColumnWidth(0, 58);
     DBGridEh1->setColumnWidth(1, 56);
     DBGridEh1->setColumnWidth(2, 35);
     DBGridEh1->setColumnWidth(3, 32);
+    DBGridEh1->fitColumn(1, QStringLiteral("-1000.0"));
+    DBGridEh1->fitColumn(4, QStringLiteral("00:00:00"));
+    DBGridEh1->fitColumn(5, QStringLiteral("0000-00-00"));
+    // As wide as its columns, so that the time and date show whole.
+    DBGridEh1->setFixedWidth(DBGridEh1->widthForColumns());
     DBGridEh1->setEditable(true);
     DBGridEh1->setDrawColumnCell([this](const MeasureRecord &row) { return DBGridEh1DrawColumnCell(row); });
 

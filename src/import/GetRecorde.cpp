@@ -76,10 +76,14 @@ void TForm4::buildLayout()
 {
     DBGridEh1 = new MeasureGrid(getRecorde(), this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setFixedWidth(248);
     DBGridEh1->setColumnWidth(0, 45);
     DBGridEh1->setColumnWidth(2, 24);
     DBGridEh1->setColumnWidth(3, 40);
+    DBGridEh1->fitColumn(1, QStringLiteral("-1000.0"));
+    DBGridEh1->fitColumn(4, QStringLiteral("00:00:00"));
+    DBGridEh1->fitColumn(5, QStringLiteral("0000-00-00"));
+    // As wide as its columns, so that the time and date show whole.
+    DBGridEh1->setFixedWidth(DBGridEh1->widthForColumns());
     DBGridEh1->setDrawColumnCell([this](const MeasureRecord &row) {
         return extremesColour(row.meavalue, m_maxReading, m_minReading);
     });

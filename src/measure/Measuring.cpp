@@ -50,6 +50,16 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
+// Shows Start or Stop in place of the other. The keyboard focus goes along,
+// so that Space right after one of them presses the other.
+void swapRunButtons(QPushButton *hidden, QPushButton *shown)
+{
+    shown->show();
+    if (hidden->window()->focusWidget() == hidden)
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->hide();
+}
+
 } // namespace
 
 TForm5::TForm5(QWidget *parent) : QWidget(parent)
@@ -117,6 +127,11 @@ QWidget *TForm5::buildLeftColumn()
     DBGridEh1->setColumnWidth(0, 45);
     DBGridEh1->setColumnWidth(2, 24);
     DBGridEh1->setColumnWidth(3, 40);
+    DBGridEh1->fitColumn(1, QStringLiteral("-1000.0"));
+    DBGridEh1->fitColumn(4, QStringLiteral("00:00:00"));
+    DBGridEh1->fitColumn(5, QStringLiteral("0000-00-00"));
+    // Every column shows whole; the splitter gives the grid more room.
+    DBGridEh1->setMinimumWidth(DBGridEh1->widthForColumns());
     DBGridEh1->setDrawColumnCell([this](const MeasureRecord &row) {
         return extremesColour(row.meavalue, m_series.maxReading(), m_series.minReading());
     });
@@ -151,7 +166,6 @@ QWidget *TForm5::buildControlRow()
     BitBtn1 = makeButton(row, "BitBtn1", QStringLiteral("Start to Measure"));
     BitBtn8 = makeButton(row, "BitBtn8", QStringLiteral("Stop Measure"));
     BitBtn2 = makeButton(row, "BitBtn2", QStringLiteral("Clear"));
-    BitBtn7 = makeButton(row, "BitBtn7", QStringLiteral("Save"));
 
     auto *rateLabel = new QLabel(QStringLiteral("Sample Rate"), row);
     rateLabel->setObjectName(QStringLiteral("Label1"));
@@ -180,11 +194,23 @@ QWidget *TForm5::buildControlRow()
 
     auto *secLabel = new QLabel(QStringLiteral("sec"), row);
     secLabel->setObjectName(QStringLiteral("Label3"));
+    // Said beside the box while its rate cannot start a run. It keeps its
+    // place when hidden, so that the controls after it stay where they are.
+    RateHint = new QLabel(QStringLiteral("Use 1 to %1").arg(MaxRate), row);
+    RateHint->setAccessibleDescription(QStringLiteral("The sample rate is 1 to %1 seconds").arg(MaxRate));
+    RateHint->setObjectName(QStringLiteral("RateHint"));
+    RateHint->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+    QSizePolicy hintSpace = RateHint->sizePolicy();
+    hintSpace.setRetainSizeWhenHidden(true);
+    RateHint->setSizePolicy(hintSpace);
+    RateHint->hide();
+    // Created after the rate controls: the Tab order follows the row.
+    BitBtn7 = makeButton(row, "BitBtn7", QStringLiteral("Save"));
     Edit1 = new QLineEdit(row);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEnabled(false);
     Edit1->setAccessibleName(QStringLiteral("Saved file"));
-    Edit1->setMinimumWidth(200);
+    Edit1->setMinimumWidth(100);
     auto *missedLabel = new QLabel(QStringLiteral("Missed periods"), row);
     missedLabel->setObjectName(QStringLiteral("Label4"));
     Edit3 = new QLineEdit(QStringLiteral("0"), row);
@@ -197,10 +223,11 @@ QWidget *TForm5::buildControlRow()
     for (QWidget *w :
          {static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(BitBtn8), static_cast<QWidget *>(BitBtn2),
           static_cast<QWidget *>(rateLabel), static_cast<QWidget *>(Edit2), UpDown1,
-          static_cast<QWidget *>(secLabel), static_cast<QWidget *>(BitBtn7), static_cast<QWidget *>(Edit1),
-          static_cast<QWidget *>(missedLabel), static_cast<QWidget *>(Edit3)})
+          static_cast<QWidget *>(secLabel), static_cast<QWidget *>(RateHint), static_cast<QWidget *>(BitBtn7),
+          static_cast<QWidget *>(Edit1), static_cast<QWidget *>(missedLabel), static_cast<QWidget *>(Edit3)})
         layout->addWidget(w);
-    layout->addStretch();
+    // The saved file's path takes the room the other controls leave.
+    layout->setStretchFactor(Edit1, 1);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guardedHandler([this] { BitBtn1Click(); }); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { guardedHandler([this] { BitBtn8Click(); }); });
@@ -263,7 +290,10 @@ void TForm5::Edit2Change()
         m_rateValidator->showProgramText(QString::number(SystemVars.samplePeriod));
         return;
     }
-    BitBtn1->setEnabled(ReadingText::rateFromText(Edit2->text()) > 0);
+    const bool usable = ReadingText::rateFromText(Edit2->text()) > 0;
+    BitBtn1->setEnabled(usable);
+    RateHint->setVisible(!usable);
+    Edit2->setAccessibleDescription(usable ? QString() : RateHint->accessibleDescription());
 }
 
 void TForm5::stepRate(int step)
@@ -289,8 +319,7 @@ void TForm5::BitBtn1Click()
     }
     m_run.claim(ReadingText::rateFromText(Edit2->text()));
     showMissedPeriods();
-    BitBtn1->hide();
-    BitBtn8->show();
+    swapRunButtons(BitBtn1, BitBtn8);
     Edit2->setEnabled(false);
     BitBtn7->setEnabled(false);
 
@@ -333,8 +362,7 @@ void TForm5::backToIdle()
     m_starting = false;
     Timer1.setEnabled(false);
     m_run.release();
-    BitBtn8->hide();
-    BitBtn1->show();
+    swapRunButtons(BitBtn8, BitBtn1);
     Edit2->setEnabled(true);
 }
 
@@ -441,8 +469,7 @@ void TForm5::BitBtn8Click()
     m_starting = false;
     Timer1.setEnabled(false);
     m_run.stop();
-    BitBtn8->hide();
-    BitBtn1->show();
+    swapRunButtons(BitBtn8, BitBtn1);
     Edit2->setEnabled(true);
     const bool hasRows = !meaData().isEmpty();
     BitBtn7->setEnabled(hasRows);
@@ -452,6 +479,17 @@ void TForm5::BitBtn8Click()
 
 void TForm5::BitBtn2Click()
 {
+    if (m_unsaved) {
+        // Readings keep coming while the question waits, and the window may
+        // be closed meanwhile; an answer for a window that is gone does nothing.
+        const QPointer<TForm5> self(this);
+        const Dialogs::Button answer = Dialogs::instance().ask(
+            QStringLiteral("The readings have not been saved.\rDo you want to discard them?"),
+            QStringLiteral("Query Information"), Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No,
+            Dialogs::No);
+        if (!self || answer != Dialogs::Yes)
+            return;
+    }
     MeasureTable &table = meaData();
     table.close();
     table.emptyTable();
@@ -501,8 +539,7 @@ bool TForm5::FormClose()
     v.measuring = false;
     m_starting = false;
     BitBtn1->setEnabled(true);
-    BitBtn1->show();
-    BitBtn8->hide();
+    swapRunButtons(BitBtn8, BitBtn1);
     // Idle again: a window kept open by Cancel can start the next run.
     Edit2->setEnabled(true);
     Timer1.setEnabled(false);

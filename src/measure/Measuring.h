@@ -58,6 +58,8 @@ public:
     QLineEdit *Edit3;
     QWidget *UpDown1;
     QLabel *Label2;
+    // The valid rates, shown while the sample-rate box holds none.
+    QLabel *RateHint;
     TLEDFontNum *LEDFontNum1;
     MeasureGrid *DBGridEh1;
     DataChart *Chart1;

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 // Paints each cell with the background its row gets from the grid's
@@ -63,6 +64,9 @@ MeasureGrid::MeasureGrid(MeasureTable &table, QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    // Tab and Shift+Tab go on to the window's other controls; the arrow keys,
+    // Page Up/Down, Home and End move from cell to cell.
+    setTabKeyNavigation(false);
 
     QPalette colours = palette();
     colours.setColor(QPalette::Base, desktopColour());
@@ -92,6 +96,19 @@ void MeasureGrid::setDrawColumnCell(DrawColumnCell callback)
 {
     m_drawColumnCell = std::move(callback);
     viewport()->update();
+}
+
+void MeasureGrid::fitColumn(int column, const QString &longestText)
+{
+    // The text is drawn inside the margins the delegate keeps on both sides.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int textWidth = fontMetrics().horizontalAdvance(longestText) + 2 * margin + 2;
+    setColumnWidth(column, qMax(textWidth, horizontalHeader()->sectionSizeHint(column)));
+}
+
+int MeasureGrid::widthForColumns() const
+{
+    return horizontalHeader()->length() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 QColor MeasureGrid::rowBackground(int row) const

@@ -30,6 +30,10 @@ public:
     // F2 or typing starts the edit); by default the grid is read-only.
     void setEditable(bool editable);
     void setDrawColumnCell(DrawColumnCell callback);
+    // Makes a column wide enough for its caption and for longestText.
+    void fitColumn(int column, const QString &longestText);
+    // The width that shows every column whole beside a vertical scroll bar.
+    int widthForColumns() const;
     // The background a row gets from the callback; invalid for the grid's own.
     QColor rowBackground(int row) const;
 

@@ -8,6 +8,8 @@
 #include "common/kelvoraerror.h"
 #include "devicelink/systemvar.h"
 #include "linkfixture.h"
+#include "tabchain.h"
+#include "gridcolumns.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/datachart.h"
 #include "measure/measuregrid.h"
@@ -109,6 +111,8 @@ private slots:
     void progressShownWhileTheWindowStaysResponsive();
     void statisticsPerFileFollowLoadsUnitAndEdits();
     void openedReusedAndClosedThroughMainWindow();
+    void tabOrderFollowsTheLayout();
+    void gridShowsEveryColumnWhole();
 
 private:
     void startWindow(bool celsius);
@@ -239,7 +243,8 @@ void TestDataViewWindow::createdEmptyForTheUnit()
     QCOMPARE(m_window->NavigationBar->resetButton()->text(), QStringLiteral("Reset Zoom"));
     for (QLineEdit *edit : {m_window->Edit1, m_window->Edit2, m_window->Edit3})
         QVERIFY(!edit->isEnabled());
-    QCOMPARE(m_window->DBGridEh1->width(), 305);
+    // At least the width of the design; wider where its columns need it.
+    QVERIFY(m_window->DBGridEh1->width() >= 305);
 }
 
 void TestDataViewWindow::filesLoadSideBySide_data()
@@ -902,6 +907,39 @@ void TestDataViewWindow::openedReusedAndClosedThroughMainWindow()
     QVERIFY(m_env->dialogs.shown.isEmpty());
     delete window;
     qunsetenv("ODBCINI");
+}
+
+// Tab and Shift+Tab reach every command of the window in the order of its
+// layout: the grid, the chart, the chart's buttons, then the load's Cancel.
+void TestDataViewWindow::tabOrderFollowsTheLayout()
+{
+    startWindow(true);
+    // Every command enabled, as during a load after a zoom.
+    for (QWidget *w : {static_cast<QWidget *>(m_window->CancelButton),
+                       static_cast<QWidget *>(m_window->NavigationBar->printButton()),
+                       static_cast<QWidget *>(m_window->NavigationBar->resetButton())})
+        w->setEnabled(true);
+    QVERIFY(activate(m_window));
+
+    QStringList order{"DBGridEh1"};
+    if (m_window->Chart1->focusPolicy() & Qt::TabFocus)
+        order << "Chart1";
+    order << QStringList{"BitBtn1",      "BitBtn2",      "BitBtn3",      "BitBtn4",     "SpeedButton1",
+                         "SpeedButton2", "SpeedButton3", "SpeedButton4", "CancelButton"};
+    verifyTabOrder(m_window->DBGridEh1, order);
+}
+
+// The grid is as wide as its columns: values, times and dates show whole.
+void TestDataViewWindow::gridShowsEveryColumnWhole()
+{
+    startWindow(true);
+    MeasureTable &table = loadData();
+    for (int i = 1; i <= 100; ++i)
+        table.append(measureRecord(i, -100.5));
+    QCoreApplication::processEvents();
+    const MeasureRecord &row = table.rows().last();
+    const QString fault = gridColumnsFault(m_window->DBGridEh1, row.time, row.date);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestDataViewWindow)

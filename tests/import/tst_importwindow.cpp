@@ -5,6 +5,9 @@
 #include "devicelink/systemvar.h"
 #include "import/GetRecorde.h"
 #include "linkfixture.h"
+#include "tabchain.h"
+#include "gridcolumns.h"
+#include "storetestsupport.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/Measuring.h"
 #include "measure/datachart.h"
@@ -77,6 +80,8 @@ private slots:
     void unitChangeRoundTrip();
     void unitChangeWhileWaiting();
     void openedThroughMainWindow();
+    void tabOrderFollowsTheLayout();
+    void gridShowsEveryColumnWhole();
 
 private:
     void startSimulator(const QStringList &extra);
@@ -732,6 +737,44 @@ void TestImportWindow::openedThroughMainWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!main.N20->actions().contains(main.importdata), 2 * TForm1::RefreshIntervalMs);
     QVERIFY(main.N16->isEnabled());
     qunsetenv("ODBCINI");
+}
+
+// Tab and Shift+Tab reach every command of the window in the order of its
+// layout: the grid, the chart, the chart's buttons, then the import's row.
+void TestImportWindow::tabOrderFollowsTheLayout()
+{
+    m_env->dir.writeSettings(QString());
+    m_link = std::make_unique<TForm6>();
+    m_link->FormCreate();
+    openWindow(true);
+    // Every command enabled, as after an import and a zoom.
+    for (QWidget *w : {static_cast<QWidget *>(m_window->BitBtn5),
+                       static_cast<QWidget *>(m_window->NavigationBar->printButton()),
+                       static_cast<QWidget *>(m_window->NavigationBar->resetButton())})
+        w->setEnabled(true);
+    QVERIFY(activate(m_window));
+
+    QStringList order{"DBGridEh1"};
+    if (m_window->Chart1->focusPolicy() & Qt::TabFocus)
+        order << "Chart1";
+    order << QStringList{"BitBtn6",      "BitBtn2",      "BitBtn3",      "BitBtn4", "SpeedButton1",
+                         "SpeedButton2", "SpeedButton3", "SpeedButton4", "BitBtn1", "BitBtn5"};
+    verifyTabOrder(m_window->DBGridEh1, order);
+}
+
+// The grid is as wide as its columns: values, times and dates show whole.
+void TestImportWindow::gridShowsEveryColumnWhole()
+{
+    m_env->dir.writeSettings(QString());
+    m_link = std::make_unique<TForm6>();
+    m_link->FormCreate();
+    openWindow(true);
+    for (int i = 1; i <= 100; ++i)
+        getRecorde().append(measureRecord(i, -100.5));
+    QCoreApplication::processEvents();
+    const MeasureRecord &row = getRecorde().rows().last();
+    const QString fault = gridColumnsFault(m_window->DBGridEh1, row.time, row.date);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestImportWindow)

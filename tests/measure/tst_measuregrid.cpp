@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +29,8 @@ private slots:
     void rowsDrawnInTheCallbacksColours();
     void currentCellKeepsItsRowsColour_data();
     void currentCellKeepsItsRowsColour();
+    void tabLeavesTheGridArrowsMoveCells_data();
+    void tabLeavesTheGridArrowsMoveCells();
 
 private:
     // The grid's viewport as drawn.
@@ -181,6 +185,47 @@ void TestMeasureGrid::currentCellKeepsItsRowsColour()
                                         .arg(image.pixelColor(cell.right() - 3, y).name())));
         }
     }
+}
+
+void TestMeasureGrid::tabLeavesTheGridArrowsMoveCells_data()
+{
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("read-only") << false;
+    QTest::newRow("editable") << true;
+}
+
+// Tab and Shift+Tab go on to the controls before and after the grid; the
+// arrow keys move from cell to cell.
+void TestMeasureGrid::tabLeavesTheGridArrowsMoveCells()
+{
+    QFETCH(bool, editable);
+    for (int i = 1; i <= 3; ++i)
+        m_table->append(measureRecord(i, 20.0 + i));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"), &window);
+    auto *grid = new MeasureGrid(*m_table, &window);
+    auto *after = new QPushButton(QStringLiteral("After"), &window);
+    for (QWidget *w :
+         {static_cast<QWidget *>(before), static_cast<QWidget *>(grid), static_cast<QWidget *>(after)})
+        layout->addWidget(w);
+    grid->setEditable(editable);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(grid->tableModel()->index(0, 0));
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex(), grid->tableModel()->index(1, 1));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), before);
+    QCOMPARE(grid->currentIndex(), grid->tableModel()->index(1, 1));
 }
 
 QTEST_MAIN(TestMeasureGrid)

@@ -9,21 +9,28 @@
 #include "measure/chartnavigationbar.h"
 #include "measure/datachart.h"
 #include "measure/wavsoundplayer.h"
+#include "modaluser.h"
 #include "recordingsound.h"
 #include "shell/MAIN.h"
+#include "shell/qtdialogs.h"
+#include "tabchain.h"
+#include "gridcolumns.h"
 #include "measure/measuregrid.h"
 #include "store/decimalformat.h"
 #include "storetestsupport.h"
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSocketNotifier>
 #include <QToolButton>
 #include <QtTest>
@@ -36,6 +43,8 @@ namespace {
 const QString ConnectError =
     QStringLiteral("COM port connect error!\rPlease turn on IR thermometer or Change COM port Set-up!");
 const QString Blanks28(28, QLatin1Char(' '));
+const QString DiscardQuestion =
+    QStringLiteral("The readings have not been saved.\rDo you want to discard them?");
 
 QString today()
 {
@@ -113,6 +122,11 @@ private slots:
     void readingShownStoredAndCharted_data();
     void readingShownStoredAndCharted();
     void seriesStatisticsAndClear();
+    void clearAsksBeforeDiscardingUnsavedReadings_data();
+    void clearAsksBeforeDiscardingUnsavedReadings();
+    void clearQuestionOnTheRealBoxDefaultsToNo();
+    void clearAnsweredAfterTheWindowWentAway();
+    void spaceStartsAndStopsTheRun();
     void alarm_data();
     void alarm();
     void displayReadToScreenReader_data();
@@ -130,6 +144,10 @@ private slots:
     void sampleRateBox();
     void rateBoxRulesForEveryInput_data();
     void rateBoxRulesForEveryInput();
+    void rateHintForUnusableRates_data();
+    void rateHintForUnusableRates();
+    void tabOrderFollowsTheLayout();
+    void gridShowsEveryColumnAtTheDefaultSize();
     void openedThroughMainWindow();
 
 private:
@@ -582,6 +600,122 @@ void TestMeasuringWindow::seriesStatisticsAndClear()
     // The new series has its own maximum: the axis is back at its default.
     QCOMPARE(m_window->Chart1->axisRange(ChartAxis::Left).maximum, 500.0);
     QVERIFY(m_window->BitBtn2->isEnabled());
+}
+
+void TestMeasuringWindow::clearAsksBeforeDiscardingUnsavedReadings_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("answer"); // to the question, if one comes
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("unsaved, No keeps them") << false << int(Dialogs::No) << false;
+    QTest::newRow("unsaved, Yes clears") << false << int(Dialogs::Yes) << true;
+    QTest::newRow("saved: cleared without a question") << true << int(Dialogs::No) << true;
+}
+
+// Clear asks before it discards readings that were not saved; saved ones it
+// clears at once.
+void TestMeasuringWindow::clearAsksBeforeDiscardingUnsavedReadings()
+{
+    QFETCH(bool, saved);
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+    openWindow(true);
+    reading(250);
+    reading(260);
+    if (saved) {
+        m_env->dialogs.fileAnswers << m_env->dir.path(QStringLiteral("saved.klg"));
+        m_window->BitBtn7Click();
+        QVERIFY(!m_window->hasUnsavedRows());
+    }
+    m_env->dialogs.answers << Dialogs::Button(answer);
+    QTest::mouseClick(m_window->BitBtn2, Qt::LeftButton);
+
+    if (saved) {
+        QVERIFY(m_env->dialogs.shown.isEmpty());
+    } else {
+        QCOMPARE(m_env->dialogs.shown.size(), 1);
+        const ScriptedDialogs::Shown &question = m_env->dialogs.shown.first();
+        QCOMPARE(question.text, DiscardQuestion);
+        QCOMPARE(question.caption, QStringLiteral("Query Information"));
+        QCOMPARE(question.icon, Dialogs::Icon::Question);
+        QCOMPARE(question.buttons, Dialogs::Buttons(Dialogs::Yes | Dialogs::No));
+        QCOMPARE(question.defaultButton, Dialogs::No);
+    }
+    QCOMPARE(meaData().recordCount(), cleared ? 0 : 2);
+    QCOMPARE(m_window->Chart1->seriesData(0).size(), cleared ? 0 : 2);
+    QCOMPARE(m_window->BitBtn2->isEnabled(), !cleared);
+    QCOMPARE(m_window->hasUnsavedRows(), !saved && !cleared);
+}
+
+// The product's own box: question icon, Yes and No, and Enter answers No,
+// which keeps the readings.
+void TestMeasuringWindow::clearQuestionOnTheRealBoxDefaultsToNo()
+{
+    openWindow(true);
+    reading(250);
+    QtDialogs real;
+    Dialogs::install(&real);
+    QMessageBox::StandardButtons offered;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool noIsDefault = false;
+    ModalUser user([&] {
+        QMessageBox *box = shownDialog<QMessageBox>();
+        if (!box)
+            return false;
+        offered = box->standardButtons();
+        icon = box->icon();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    });
+    m_window->BitBtn2->click();
+    Dialogs::install(&m_env->dialogs);
+
+    QCOMPARE(offered, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(icon, QMessageBox::Question);
+    QVERIFY(noIsDefault);
+    QCOMPARE(meaData().recordCount(), 1);
+    QVERIFY(m_window->hasUnsavedRows());
+}
+
+// Readings and closing go on while the question waits; a window gone by the
+// time Yes comes back clears nothing.
+void TestMeasuringWindow::clearAnsweredAfterTheWindowWentAway()
+{
+    openWindow(true);
+    reading(250);
+    reading(260);
+    m_env->dialogs.holdOpen(5000, [this] { return m_window.isNull(); });
+    m_env->dialogs.answers << Dialogs::Yes;
+    QTimer::singleShot(20, m_window, [this] {
+        reading(270);
+        m_window->deleteLater();
+    });
+    m_window->BitBtn2Click();
+    QVERIFY(m_window.isNull());
+    QCOMPARE(meaValues(meaData()), (QList<double>{25.0, 26.0, 27.0}));
+}
+
+// Space on Start starts the run and leaves the focus on Stop, so that Space
+// stops it again and the focus is back on Start.
+void TestMeasuringWindow::spaceStartsAndStopsTheRun()
+{
+    startSimulator();
+    openWindow(true);
+    QTRY_VERIFY_WITH_TIMEOUT(SystemVars.settingsRead, 4000);
+    m_window->Edit2->setText(QStringLiteral("1"));
+    QVERIFY(activate(m_window));
+    m_window->BitBtn1->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(SystemVars.measuring);
+    QCOMPARE(QApplication::focusWidget(), m_window->BitBtn8);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->commands().contains(QStringLiteral("ATR")), 5000);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(isIdle());
+    QCOMPARE(QApplication::focusWidget(), m_window->BitBtn1);
+    QTRY_VERIFY_WITH_TIMEOUT(fromStart(m_sim->commands()).contains(QStringLiteral("ATU")), 5000);
 }
 
 void TestMeasuringWindow::alarm_data()
@@ -1177,6 +1311,103 @@ void TestMeasuringWindow::rateBoxRulesForEveryInput()
     m_window->BitBtn1->click();
     QCOMPARE(SystemVars.readInterval, rate);
     m_window->BitBtn8->click();
+}
+
+void TestMeasuringWindow::rateHintForUnusableRates_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("0000") << "0000" << false;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("0005") << "0005" << true;
+    QTest::newRow("9999") << "9999" << true;
+}
+
+// A rate that cannot start a run says which rates can, beside the box and
+// to assistive technology; a usable one takes the hint away.
+void TestMeasuringWindow::rateHintForUnusableRates()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, usable);
+    openWindow(true);
+    QLineEdit *box = m_window->Edit2;
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("7"));
+    QVERIFY(!m_window->RateHint->isVisible());
+    const QPoint saveAt = m_window->BitBtn7->pos();
+
+    box->clear();
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(m_window->BitBtn1->isEnabled(), usable);
+    QCOMPARE(m_window->RateHint->isVisible(), !usable);
+    QCOMPARE(m_window->RateHint->text(), QStringLiteral("Use 1 to 9999"));
+    QCOMPARE(box->accessibleDescription(),
+             usable ? QString() : QStringLiteral("The sample rate is 1 to 9999 seconds"));
+    // The hint takes no room from the controls after it.
+    QCOMPARE(m_window->BitBtn7->pos(), saveAt);
+}
+
+// Tab and Shift+Tab reach every command of the window in the order of its
+// layout: the grid, the chart, the chart's buttons, then the row of the run.
+void TestMeasuringWindow::tabOrderFollowsTheLayout()
+{
+    openWindow(true);
+    reading(250);
+    // Every command enabled, as after a stopped run and a zoom.
+    for (QWidget *w : {static_cast<QWidget *>(m_window->BitBtn7),
+                       static_cast<QWidget *>(m_window->NavigationBar->printButton()),
+                       static_cast<QWidget *>(m_window->NavigationBar->resetButton())})
+        w->setEnabled(true);
+    QVERIFY(activate(m_window));
+
+    QStringList order{"DBGridEh1"};
+    if (m_window->Chart1->focusPolicy() & Qt::TabFocus)
+        order << "Chart1";
+    order << QStringList{"BitBtn6",
+                         "BitBtn3",
+                         "BitBtn4",
+                         "BitBtn5",
+                         "SpeedButton1",
+                         "SpeedButton2",
+                         "SpeedButton3",
+                         "SpeedButton4",
+                         "BitBtn1",
+                         "BitBtn2",
+                         "Edit2",
+                         "Increase sample rate",
+                         "Decrease sample rate",
+                         "BitBtn7",
+                         "Edit3"};
+    verifyTabOrder(m_window->DBGridEh1, order);
+}
+
+// In the main window, opened at its own size, the grid shows every column
+// whole beside its scroll bar.
+void TestMeasuringWindow::gridShowsEveryColumnAtTheDefaultSize()
+{
+    qputenv("ODBCINI", m_env->dir.path(QStringLiteral("odbc.ini")).toUtf8());
+    startLink(QString());
+    TForm1 main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.N3Click();
+    QPointer<TForm5> window = qobject_cast<TForm5 *>(SystemVars.measureWindow.data());
+    QVERIFY(window);
+    for (int i = 0; i < 100; ++i)
+        reading(250 + i);
+    QCoreApplication::processEvents();
+
+    const MeasureRecord &row = meaData().rows().last();
+    const QString fault = gridColumnsFault(window->DBGridEh1, row.time, row.date);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    m_env->dialogs.answers = {Dialogs::No};
+    window->close();
+    QTRY_VERIFY(window.isNull());
+    qunsetenv("ODBCINI");
 }
 
 void TestMeasuringWindow::openedThroughMainWindow()
