@@ -56,6 +56,7 @@ public:
     QLineEdit *Edit3;
     QProgressBar *ProgressBar1;
     QPushButton *CancelButton;
+    QLabel *FilesStatus; // how many files the chart shows
 
 protected:
     bool event(QEvent *event) override;
@@ -67,6 +68,9 @@ private:
     void FormClose();
     void loadFile(const QString &path);
     void showFile(qint64 firstRecno, const LogLoadResult &result, const QVector<qsizetype> &segmentStarts);
+    // Names the file just shown in the chart's legend and the status.
+    void nameFile(const QString &path);
+    void showFileCount();
     void cancelLoad();
     void setLoading(bool loading);
     void fileAccepted(int total);
