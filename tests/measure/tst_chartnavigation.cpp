@@ -299,8 +299,9 @@ void TestChartNavigation::keysDoWhatTheirButtonsDo_data()
                        QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton3"),
                        QStringLiteral("SpeedButton4")};
     QTest::newRow("measurement: = zooms in, Home resets")
-        << QStringLiteral("measurement") << QList<int>{Qt::Key_Equal, Qt::Key_Left, Qt::Key_Home}
-        << QStringList{QStringLiteral("BitBtn3"), QStringLiteral("SpeedButton1"), QStringLiteral("BitBtn5")};
+        << QStringLiteral("measurement") << QList<int>{Qt::Key_Equal, Qt::Key_Left, Qt::Key_Home, Qt::Key_Equal}
+        << QStringList{QStringLiteral("BitBtn3"), QStringLiteral("SpeedButton1"), QStringLiteral("BitBtn5"),
+                       QStringLiteral("BitBtn3")};
     QTest::newRow("import: scrolling enables reset")
         << QStringLiteral("import") << QList<int>{Qt::Key_Up} << QStringList{QStringLiteral("SpeedButton3")};
     QTest::newRow("import: scrolled, Home keeps the scroll")
