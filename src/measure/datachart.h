@@ -56,7 +56,6 @@ public:
     // The text that names a series in the legend, drawn in the series'
     // colour; a series without one has no entry.
     void setSeriesLegendText(int series, const QString &text);
-    QString seriesLegendText(int series) const { return m_series.at(series).legendText; }
     // The legend (hidden unless shown) lists the series with a legend text.
     void setLegendVisible(bool visible);
     // Appends a point with the next index as X; startsSegment breaks the
