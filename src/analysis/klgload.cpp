@@ -96,6 +96,9 @@ TForm7::TForm7(QWidget *parent) : QWidget(parent)
     for (int k = 0; k < SeriesCount; ++k)
         Chart1->addSeries(QStringLiteral("Series%1").arg(k + 1), Qt::black);
     NavigationBar = new ChartNavigationBar(Chart1, ChartNavigationConfig::dataViewWindow(), this);
+    FilesStatus = new QLabel(NavigationBar);
+    FilesStatus->setObjectName(QStringLiteral("FilesStatus"));
+    NavigationBar->addWidget(FilesStatus);
 
     auto *right = new QVBoxLayout;
     right->addWidget(Chart1, 1);
@@ -183,6 +186,7 @@ void TForm7::FormCreate()
     m_statistics = PerFileStatistics();
     m_statistics.takeLimits(alarmLimits(), {}, m_files.bounds());
     showStatistics();
+    showFileCount();
 }
 
 void TForm7::emptyLoadData()
@@ -323,8 +327,25 @@ void TForm7::loadFile(const QString &path)
         if (!self)
             return;
         showFile(path, firstRecno, result, segmentStarts);
+        nameFile(path);
     }
     setLoading(false);
+}
+
+void TForm7::nameFile(const QString &path)
+{
+    const int files = m_files.appendedFiles();
+    Chart1->setSeriesLegendText(files - 1, QFileInfo(path).fileName());
+    // A single file needs no key to its colour.
+    Chart1->setLegendVisible(files > 1);
+    showFileCount();
+}
+
+void TForm7::showFileCount()
+{
+    const int files = m_files.appendedFiles();
+    FilesStatus->setText(files == 1 ? QStringLiteral("1 file loaded")
+                                    : QStringLiteral("%1 files loaded").arg(files));
 }
 
 void TForm7::showFile(const QString &path, qint64 firstRecno, const LogLoadResult &result,
@@ -350,9 +371,6 @@ void TForm7::fileAccepted(int total)
     ProgressBar1->setValue(ProgressBar1->minimum());
     ++v.loadedFileCount;
     Edit1->setText(QString::number(v.loadedFileCount));
-    // The chart takes no mouse input from now on; the navigation buttons
-    // still act on it. It stays as drawn: nothing greys it or redraws it.
-    Chart1->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void TForm7::showProgress(int rowsRead)

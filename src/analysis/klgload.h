@@ -63,6 +63,7 @@ public:
     QPushButton *CancelButton;
     QCheckBox *StatisticsCheck;
     FileStatisticsTable *StatisticsTable;
+    QLabel *FilesStatus; // how many files the chart shows
 
 protected:
     bool event(QEvent *event) override;
@@ -75,6 +76,9 @@ private:
     void loadFile(const QString &path);
     void showFile(const QString &path, qint64 firstRecno, const LogLoadResult &result,
                   const QVector<qsizetype> &segmentStarts);
+    // Names the file just shown in the chart's legend and the status.
+    void nameFile(const QString &path);
+    void showFileCount();
     void cancelLoad();
     void setLoading(bool loading);
     void fileAccepted(int total);

@@ -44,6 +44,8 @@ ChartNavigationBar::ChartNavigationBar(DataChart *chart, const ChartNavigationCo
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
         button->setArrowType(arrows[i].type);
         button->setAccessibleName(QLatin1String(arrows[i].name));
+        // Held down, an arrow keeps scrolling.
+        button->setAutoRepeat(true);
         connect(button, &QToolButton::clicked, this, arrows[i].click);
         layout->addWidget(button);
         m_arrows[i] = button;
@@ -52,6 +54,33 @@ ChartNavigationBar::ChartNavigationBar(DataChart *chart, const ChartNavigationCo
 
     m_reset->setEnabled(config.resetEnabledAtOpening);
     m_print->setEnabled(config.printEnabledAtOpening);
+
+    // The wheel, dragging and the keys on the chart take the buttons' steps.
+    connect(chart, &DataChart::wheelZoomRequested, this, &ChartNavigationBar::zoom);
+    connect(chart, &DataChart::dragScrollRequested, this, [this](double horizontal, double vertical) {
+        if (horizontal != 0.0)
+            HorizScroll(horizontal);
+        if (vertical != 0.0)
+            VertScroll(vertical);
+    });
+    connect(chart, &DataChart::keyCommand, this, &ChartNavigationBar::keyCommand);
+}
+
+void ChartNavigationBar::keyCommand(ChartKeyCommand command)
+{
+    QAbstractButton *button = nullptr;
+    switch (command) {
+    case ChartKeyCommand::ZoomIn: button = m_zoomIn; break;
+    case ChartKeyCommand::ZoomOut: button = m_zoomOut; break;
+    case ChartKeyCommand::Reset: button = m_reset; break;
+    case ChartKeyCommand::Left: button = speedButton(1); break;
+    case ChartKeyCommand::Down: button = speedButton(2); break;
+    case ChartKeyCommand::Up: button = speedButton(3); break;
+    case ChartKeyCommand::Right: button = speedButton(4); break;
+    case ChartKeyCommand::None: return;
+    }
+    // A disabled button's key does nothing either.
+    button->click();
 }
 
 void ChartNavigationBar::addWidget(QWidget *widget)
@@ -71,15 +100,18 @@ QPushButton *ChartNavigationBar::addButton(const QString &name, const QString &c
 
 void ChartNavigationBar::zoomInClick()
 {
-    if (m_chart)
-        m_chart->zoomPercent(zoomInPercent);
-    m_reset->setEnabled(true);
+    zoom(zoomInPercent, 0.5, 0.5);
 }
 
 void ChartNavigationBar::zoomOutClick()
 {
+    zoom(zoomOutPercent, 0.5, 0.5);
+}
+
+void ChartNavigationBar::zoom(double percent, double horizontalAnchor, double verticalAnchor)
+{
     if (m_chart)
-        m_chart->zoomPercent(zoomOutPercent);
+        m_chart->zoomPercent(percent, horizontalAnchor, verticalAnchor);
     m_reset->setEnabled(true);
 }
 

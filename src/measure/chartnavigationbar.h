@@ -2,6 +2,7 @@
 
 #include "measure/logic/axisnavigation.h"
 #include "measure/logic/chartnavigationconfig.h"
+#include "measure/logic/chartnavigationkeys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,10 +15,14 @@ class QToolButton;
 
 // The bar under a data window's chart: "Print Graph", "Zoom In", "Zoom Out",
 // the reset button and four arrow buttons (SpeedButton1..4: left, down, up,
-// right) that scroll the chart by a tenth of its range. The buttons carry the
-// window's component names from its ChartNavigationConfig; the arrows show
-// only their glyph and are named "Left", "Down", "Up" and "Right" for
-// assistive technology.
+// right) that scroll the chart by a tenth of its range and repeat while held
+// down. The buttons carry the window's component names from its
+// ChartNavigationConfig; the arrows show only their glyph and are named
+// "Left", "Down", "Up" and "Right" for assistive technology.
+//
+// The bar also carries out what the chart asks for: a wheel notch zooms as
+// Zoom In or Zoom Out does, around the pointer; a drag scrolls as the arrows
+// do, by the distance dragged; a navigation key clicks its button.
 class ChartNavigationBar : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +41,9 @@ public:
     // What the buttons do when clicked.
     void zoomInClick();
     void zoomOutClick();
+    // Zooms by percent around the given fractions of the ranges (0.5: the
+    // centre, as the buttons do) and enables the reset button.
+    void zoom(double percent, double horizontalAnchor, double verticalAnchor);
     void resetClick();
     // Prints the chart on the application's selected printer (or, without
     // one, into a PDF file the user names); failures reach the error report.
@@ -54,6 +62,7 @@ public:
 
 private:
     QPushButton *addButton(const QString &name, const QString &caption);
+    void keyCommand(ChartKeyCommand command);
     void scrolled();
 
     QPointer<DataChart> m_chart;

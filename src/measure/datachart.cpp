@@ -2,16 +2,20 @@
 
 #include "chartfooter.h"
 #include "common/kelvoraerror.h"
-#include "measure/logic/axislabelstep.h"
+#include "measure/logic/axisticks.h"
 #include "measure/logic/drawableaxis.h"
 #include "measure/logic/seriesdecimation.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QKeyEvent>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QValueAxis>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +24,13 @@ namespace {
 
 // Pixel columns assumed before the chart has been laid out.
 constexpr int defaultBuckets = 1000;
+// The zoom of one wheel notch: those of the Zoom In and Zoom Out buttons.
+constexpr double wheelZoomInPercent = 120.0;
+constexpr double wheelZoomOutPercent = 80.0;
+
+// The space the chart keeps on either side of an axis label, in pixels (4),
+// and a pixel for the rounding of the label's place.
+constexpr double LabelPadding = 5.0;
 
 int axisIndex(ChartAxis axis)
 {
@@ -53,6 +64,9 @@ DataChart::DataChart(QWidget *parent) : QChartView(parent)
 {
     setObjectName(QStringLiteral("Chart1"));
     setRenderHint(QPainter::Antialiasing, false);
+
+    // Reached by Tab and by a click, so the navigation keys work.
+    setFocusPolicy(Qt::StrongFocus);
 
     QChart *c = chart();
     // One plain white ground, drawn by the view: the chart's own rounded
@@ -112,7 +126,33 @@ QLineSeries *DataChart::addLine(Series &s)
     pen.setWidth(1);
     line->setPen(pen);
     s.lines.push_back(line);
+    updateLegendEntries(s);
     return line;
+}
+
+void DataChart::updateLegendEntries(const Series &s)
+{
+    // One entry per series: its further segments' lines have none.
+    for (std::size_t k = 0; k < s.lines.size(); ++k)
+        for (QLegendMarker *marker : chart()->legend()->markers(s.lines[k])) {
+            marker->setVisible(k == 0 && !s.legendText.isEmpty());
+            marker->setLabel(s.legendText);
+            marker->setLabelBrush(s.colour);
+            marker->setBrush(s.colour);
+            marker->setPen(QPen(s.colour));
+        }
+}
+
+void DataChart::setSeriesLegendText(int series, const QString &text)
+{
+    Series &s = m_series.at(series);
+    s.legendText = text;
+    updateLegendEntries(s);
+}
+
+void DataChart::setLegendVisible(bool visible)
+{
+    chart()->legend()->setVisible(visible);
 }
 
 void DataChart::setSeriesColour(int series, const QColor &colour)
@@ -123,6 +163,7 @@ void DataChart::setSeriesColour(int series, const QColor &colour)
     pen.setWidth(1);
     for (QLineSeries *line : s.lines)
         line->setPen(pen);
+    updateLegendEntries(s);
 }
 
 QColor DataChart::seriesColour(int series) const
@@ -277,9 +318,9 @@ QValueAxis *DataChart::axis(ChartAxis axis) const
     return m_axes[axisIndex(axis)];
 }
 
-void DataChart::zoomPercent(double percent)
+void DataChart::zoomPercent(double percent, double horizontalAnchor, double verticalAnchor)
 {
-    m_navigation.zoomPercent(percent);
+    m_navigation.zoomPercent(percent, horizontalAnchor, verticalAnchor);
     scheduleUpdate();
 }
 
@@ -360,7 +401,10 @@ void DataChart::applyAxes()
     for (ChartAxis a : allChartAxes) {
         QValueAxis *valueAxis = axis(a);
         const AxisRange r = drawableRange(m_navigation.range(a));
-        const double step = drawableTickInterval(r, labelStep(a, r));
+        AxisTicks ticks = fittingTicks(a, r);
+        const double step = drawableTickInterval(r, ticks.step());
+        if (step != ticks.step())
+            ticks = AxisTicks::withStep(r, step);
         const bool rangeChanged = valueAxis->min() != r.minimum || valueAxis->max() != r.maximum;
         // The axis makes a label per step at once: of the two changes, make
         // first the one that leaves fewer labels in between.
@@ -373,34 +417,31 @@ void DataChart::applyAxes()
                 valueAxis->setRange(r.minimum, r.maximum);
             valueAxis->setTickInterval(step);
         }
-        const QString format = QStringLiteral("%.%1f").arg(axisLabelDecimals(step));
-        if (valueAxis->labelFormat() != format)
-            valueAxis->setLabelFormat(format);
+        // The axis sizes itself by labels made from its tick count.
+        const int tickCount = std::max(ticks.tickCount(), 2);
+        if (valueAxis->tickCount() != tickCount)
+            valueAxis->setTickCount(tickCount);
+        if (valueAxis->labelFormat() != ticks.labelFormat())
+            valueAxis->setLabelFormat(ticks.labelFormat());
     }
 }
 
-double DataChart::labelStep(ChartAxis a, const AxisRange &r) const
+AxisTicks DataChart::fittingTicks(ChartAxis a, const AxisRange &r) const
 {
     const QRectF plot = chart()->plotArea();
     const QFontMetricsF metrics(axis(a)->labelsFont());
-    const double width = r.maximum - r.minimum;
     if (isVertical(a)) {
-        // Labels overlap when they come closer than a line of text.
+        // A line of text and the padding the chart keeps above and below it.
         const double length = plot.height() >= 1.0 ? plot.height() : 400.0;
-        return axisLabelStep(width, int(length / (metrics.height() * 1.2)), 1.0);
+        return AxisTicks::fit(r, length, [&](int) { return metrics.height() + 2.0 * LabelPadding; });
     }
-    // The widest label and two digits of space decide, and the width of a
-    // label depends on the step's decimals.
+    // The widest label and two digits of space (more than the padding).
     const double length = plot.width() >= 1.0 ? plot.width() : 600.0;
-    double step = 1.0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int decimals = axisLabelDecimals(step);
-        const double labelWidth = std::max(metrics.horizontalAdvance(labelText(r.minimum, decimals)),
-                                           metrics.horizontalAdvance(labelText(r.maximum, decimals))) +
-                                  metrics.horizontalAdvance(QStringLiteral("00"));
-        step = axisLabelStep(width, int(length / labelWidth), 1.0);
-    }
-    return step;
+    return AxisTicks::fit(r, length, [&](int decimals) {
+        return std::max(metrics.horizontalAdvance(labelText(r.minimum, decimals)),
+                        metrics.horizontalAdvance(labelText(r.maximum, decimals))) +
+               metrics.horizontalAdvance(QStringLiteral("00"));
+    });
 }
 
 void DataChart::layoutChart()
@@ -449,4 +490,102 @@ void DataChart::print(QPrinter &printer)
         throw;
     }
     painter.end();
+}
+
+void DataChart::keyPressEvent(QKeyEvent *event)
+{
+    const ChartKeyCommand command = chartKeyCommand(event->key());
+    if (command == ChartKeyCommand::None) {
+        QChartView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit keyCommand(command);
+}
+
+void DataChart::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    m_wheelRemainder += event->angleDelta().y();
+    const int notches = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches == 0)
+        return;
+    // The value under the pointer stays under it.
+    const QRectF plot = chart()->plotArea();
+    const QPointF at = chart()->mapFromScene(mapToScene(event->position().toPoint()));
+    const double horizontal =
+        plot.width() > 0.0 ? std::clamp((at.x() - plot.left()) / plot.width(), 0.0, 1.0) : 0.5;
+    const double vertical =
+        plot.height() > 0.0 ? std::clamp((plot.bottom() - at.y()) / plot.height(), 0.0, 1.0) : 0.5;
+    // Turned away from the user, the wheel zooms in.
+    const double percent = notches > 0 ? wheelZoomInPercent : wheelZoomOutPercent;
+    for (int i = 0; i < std::abs(notches); ++i)
+        emit wheelZoomRequested(percent, horizontal, vertical);
+}
+
+void DataChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QChartView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_dragging = true;
+    m_dragFrom = event->position();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    event->accept();
+}
+
+void DataChart::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging) {
+        QChartView::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF moved = event->position() - m_dragFrom;
+    m_dragFrom = event->position();
+    const QRectF plot = chart()->plotArea();
+    if (plot.width() <= 0.0 || plot.height() <= 0.0 || moved.isNull())
+        return;
+    // The curve follows the pointer: dragging right shows smaller X,
+    // dragging down larger values.
+    emit dragScrollRequested(-moved.x() / plot.width() * 100.0, moved.y() / plot.height() * 100.0);
+    event->accept();
+}
+
+void DataChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton) {
+        QChartView::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    viewport()->unsetCursor();
+    event->accept();
+}
+
+void DataChart::paintEvent(QPaintEvent *event)
+{
+    QChartView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1.0, 1.0, -1.0, -1.0));
+}
+
+void DataChart::focusInEvent(QFocusEvent *event)
+{
+    QChartView::focusInEvent(event);
+    viewport()->update();
+}
+
+void DataChart::focusOutEvent(QFocusEvent *event)
+{
+    QChartView::focusOutEvent(event);
+    viewport()->update();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "measure/logic/axisticks.h"
 #include "measure/logic/axisnavigation.h"
+#include "measure/logic/chartnavigationkeys.h"
 #include "measure/logic/indexedseries.h"
 #include "measure/logic/printrectangle.h"
 
@@ -36,6 +38,10 @@ class QValueAxis;
 // A series may be broken into segments (where readings were missed): each
 // segment is drawn by a line series of its own in the series' colour, so no
 // line joins the last point of one segment to the first of the next.
+//
+// The chart takes the keyboard focus (and shows it with a frame) and turns
+// the wheel, dragging and the navigation keys into requests that the
+// window's navigation bar carries out, as its buttons do.
 class DataChart : public QChartView {
     Q_OBJECT
 public:
@@ -47,6 +53,11 @@ public:
     int seriesCount() const { return int(m_series.size()); }
     void setSeriesColour(int series, const QColor &colour);
     QColor seriesColour(int series) const;
+    // The text that names a series in the legend, drawn in the series'
+    // colour; a series without one has no entry.
+    void setSeriesLegendText(int series, const QString &text);
+    // The legend (hidden unless shown) lists the series with a legend text.
+    void setLegendVisible(bool visible);
     // Appends a point with the next index as X; startsSegment breaks the
     // line before it.
     void appendPoint(int series, double y, bool startsSegment = false);
@@ -84,9 +95,11 @@ public:
     bool isAxisAutomatic(ChartAxis axis) const { return m_navigation.isAutomatic(axis); }
     QValueAxis *axis(ChartAxis axis) const;
 
-    // Zooms all four axes by percent (120 in, 80 out), saving them at the
-    // first zoom since creation or the last undo; undoZoom restores them.
-    void zoomPercent(double percent);
+    // Zooms all four axes by percent (120 in, 80 out) around the given
+    // fractions of the horizontal and vertical ranges (the centre unless
+    // told), saving them at the first zoom since creation or the last undo;
+    // undoZoom restores them.
+    void zoomPercent(double percent, double horizontalAnchor = 0.5, double verticalAnchor = 0.5);
     void undoZoom();
     bool isZoomed() const { return m_navigation.isZoomed(); }
 
@@ -107,10 +120,32 @@ public:
     // Draws the whole chart into target.
     void draw(QPainter *painter, const QRectF &target);
 
+signals:
+    // One notch of the wheel over the chart: a zoom by percent around the
+    // point under the pointer, given as fractions of the plot's width (from
+    // the left) and height (from the bottom).
+    void wheelZoomRequested(double percent, double horizontalAnchor, double verticalAnchor);
+    // A drag moved the curve with the pointer: the view moves by these
+    // percentages of its width and height (positive: towards larger values).
+    void dragScrollRequested(double horizontalPercent, double verticalPercent);
+    // A navigation key was pressed while the chart had the focus.
+    void keyCommand(ChartKeyCommand command);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     struct Series {
         QString name;
         QColor colour;
+        QString legendText;
         // One per segment drawn so far; lines not needed now are empty.
         std::vector<QLineSeries *> lines;
         IndexedSeries data;
@@ -119,6 +154,7 @@ private:
     };
 
     QLineSeries *addLine(Series &s);
+    void updateLegendEntries(const Series &s);
     void redrawSeries(Series &s, const AxisRange &visible, int buckets);
 
     void dataChanged(int series);
@@ -126,7 +162,7 @@ private:
     void scheduleUpdate();
     void applyUpdate();
     void applyAxes();
-    double labelStep(ChartAxis axis, const AxisRange &range) const;
+    AxisTicks fittingTicks(ChartAxis axis, const AxisRange &range) const;
     void layoutChart();
 
     std::vector<Series> m_series;
@@ -142,4 +178,8 @@ private:
     int m_decimatedBuckets = 0;
     PrintMargins m_printMargins;
     bool m_printProportional = true;
+    // Wheel turns below a whole notch (fine-grained wheels and touchpads).
+    int m_wheelRemainder = 0;
+    bool m_dragging = false;
+    QPointF m_dragFrom;
 };

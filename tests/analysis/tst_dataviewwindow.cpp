@@ -327,8 +327,8 @@ void TestDataViewWindow::filesLoadSideBySide()
         QCOMPARE(m_window->DBGridEh1->rowBackground(row), m_window->Chart1->seriesColour(rowFiles.at(row)));
     }
     QCOMPARE(seriesData(), expectedSeries);
-    // From the first accepted file on, the chart takes no mouse input.
-    QVERIFY(m_window->Chart1->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The wheel and dragging keep navigating the chart.
+    QVERIFY(!m_window->Chart1->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 void TestDataViewWindow::eleventhFileRefusedWithoutDialog()

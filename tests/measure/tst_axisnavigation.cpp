@@ -67,21 +67,33 @@ private slots:
 void TestAxisNavigation::zoomOnce_data()
 {
     QTest::addColumn<double>("percent");
+    // The points that stay, as fractions of the horizontal and vertical
+    // ranges from their minimum (the wheel zooms around the pointer).
+    QTest::addColumn<double>("horizontalAnchor");
+    QTest::addColumn<double>("verticalAnchor");
     QTest::addColumn<AxisRange>("left");
     QTest::addColumn<AxisRange>("bottom");
 
-    QTest::newRow("zoom in") << 120.0 << AxisRange{260.0, 440.0} << AxisRange{19.8, 79.2};
-    QTest::newRow("zoom out") << 80.0 << AxisRange{140.0, 560.0} << AxisRange{-19.8, 118.8};
+    QTest::newRow("zoom in") << 120.0 << 0.5 << 0.5 << AxisRange{260.0, 440.0} << AxisRange{19.8, 79.2};
+    QTest::newRow("zoom out") << 80.0 << 0.5 << 0.5 << AxisRange{140.0, 560.0} << AxisRange{-19.8, 118.8};
+    QTest::newRow("zoom in at the low ends")
+        << 120.0 << 0.0 << 0.0 << AxisRange{200.0, 380.0} << AxisRange{0.0, 59.4};
+    QTest::newRow("zoom in at a quarter and the top")
+        << 120.0 << 0.25 << 1.0 << AxisRange{320.0, 500.0} << AxisRange{9.9, 69.3};
+    QTest::newRow("zoom out at the top")
+        << 80.0 << 0.5 << 1.0 << AxisRange{80.0, 500.0} << AxisRange{-19.8, 118.8};
 }
 
 void TestAxisNavigation::zoomOnce()
 {
     QFETCH(double, percent);
+    QFETCH(double, horizontalAnchor);
+    QFETCH(double, verticalAnchor);
     QFETCH(AxisRange, left);
     QFETCH(AxisRange, bottom);
 
     AxisNavigation nav = measurementChart();
-    nav.zoomPercent(percent);
+    nav.zoomPercent(percent, horizontalAnchor, verticalAnchor);
 
     QCOMPARE(nav.range(ChartAxis::Left).minimum, left.minimum);
     QCOMPARE(nav.range(ChartAxis::Left).maximum, left.maximum);

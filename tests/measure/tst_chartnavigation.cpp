@@ -1,7 +1,8 @@
 // The chart navigation bar of the three data windows: its buttons and their
-// enabling per window, zooming, scrolling and reset through the buttons, and
-// "Print Graph" on the selected printer or, with none installed, into a PDF
-// file the user names.
+// enabling per window, zooming, scrolling and reset through the buttons, the
+// same steps through the keys, the wheel and dragging on the chart, arrows
+// that repeat while held, and "Print Graph" on the selected printer or, with
+// none installed, into a PDF file the user names.
 #include "pdfinspection.h"
 #include "scripteddialogs.h"
 
@@ -10,6 +11,7 @@
 #include "output/selectedprinter.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 Q_DECLARE_METATYPE(AxisRange)
@@ -73,6 +76,36 @@ struct ChartWindow {
     ChartNavigationBar *bar;
 };
 
+// The chart's point, in its viewport's coordinates, at the given fractions
+// of the plot's width (from the left) and height (from the bottom).
+QPoint plotPoint(DataChart *chart, double horizontal, double vertical)
+{
+    const QRectF plot = chart->chart()->plotArea();
+    const QPointF at(plot.left() + horizontal * plot.width(), plot.bottom() - vertical * plot.height());
+    return chart->mapFromScene(chart->chart()->mapToScene(at));
+}
+
+// The values drawn at a viewport point.
+QPointF valueAt(DataChart *chart, const QPoint &point)
+{
+    return chart->chart()->mapToValue(chart->chart()->mapFromScene(chart->mapToScene(point)));
+}
+
+void turnWheel(DataChart *chart, const QPoint &at, int delta)
+{
+    QWheelEvent event(at, chart->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(chart->viewport(), &event);
+}
+
+void compareRanges(DataChart *actual, DataChart *expected)
+{
+    for (ChartAxis axis : allChartAxes) {
+        QCOMPARE(actual->axisRange(axis).minimum, expected->axisRange(axis).minimum);
+        QCOMPARE(actual->axisRange(axis).maximum, expected->axisRange(axis).maximum);
+    }
+}
+
 QString accessibleName(QWidget *w)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
@@ -89,6 +122,14 @@ private slots:
     void arrowButtons();
     void clicks_data();
     void clicks();
+    void keysDoWhatTheirButtonsDo_data();
+    void keysDoWhatTheirButtonsDo();
+    void chartTakesAndShowsTheFocus();
+    void wheelZoomsAroundThePointer_data();
+    void wheelZoomsAroundThePointer();
+    void draggingMovesTheCurveWithThePointer_data();
+    void draggingMovesTheCurveWithThePointer();
+    void heldArrowButtonRepeats();
     void printGraphIntoANamedPdf();
     void printGraphCancelled();
     void printGraphFailureIsReported();
@@ -240,6 +281,209 @@ void TestChartNavigation::clicks()
     // The chart draws what the navigation set.
     QTRY_COMPARE(w.chart->axis(ChartAxis::Left)->min(), left.minimum);
     QCOMPARE(w.chart->axis(ChartAxis::Bottom)->max(), bottom.maximum);
+}
+
+void TestChartNavigation::keysDoWhatTheirButtonsDo_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("clicks");
+
+    QTest::newRow("measurement: + and -")
+        << QStringLiteral("measurement") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Minus}
+        << QStringList{QStringLiteral("BitBtn3"), QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4")};
+    QTest::newRow("measurement: arrows")
+        << QStringLiteral("measurement")
+        << QList<int>{Qt::Key_Left, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Right}
+        << QStringList{QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton2"),
+                       QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton3"),
+                       QStringLiteral("SpeedButton4")};
+    QTest::newRow("measurement: = zooms in, Home resets")
+        << QStringLiteral("measurement") << QList<int>{Qt::Key_Equal, Qt::Key_Left, Qt::Key_Home, Qt::Key_Equal}
+        << QStringList{QStringLiteral("BitBtn3"), QStringLiteral("SpeedButton1"), QStringLiteral("BitBtn5"),
+                       QStringLiteral("BitBtn3")};
+    QTest::newRow("import: scrolling enables reset")
+        << QStringLiteral("import") << QList<int>{Qt::Key_Up} << QStringList{QStringLiteral("SpeedButton3")};
+    QTest::newRow("import: scrolled, Home keeps the scroll")
+        << QStringLiteral("import") << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Home}
+        << QStringList{QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton3"),
+                       QStringLiteral("BitBtn4")};
+    QTest::newRow("data view: scrolling leaves reset alone")
+        << QStringLiteral("data view") << QList<int>{Qt::Key_Home, Qt::Key_Down, Qt::Key_Right}
+        << QStringList{QStringLiteral("BitBtn4"), QStringLiteral("SpeedButton2"),
+                       QStringLiteral("SpeedButton4")};
+    QTest::newRow("data view: zoom out, Home")
+        << QStringLiteral("data view") << QList<int>{Qt::Key_Minus, Qt::Key_Home}
+        << QStringList{QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4")};
+}
+
+// The same steps by key on the focused chart and by button give the same
+// axes and the same reset button.
+void TestChartNavigation::keysDoWhatTheirButtonsDo()
+{
+    QFETCH(QString, window);
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, clicks);
+
+    ChartWindow byButtons(window);
+    for (const QString &name : clicks)
+        byButtons.click(name);
+    ChartWindow byKeys(window);
+    QApplication::setActiveWindow(&byKeys.widget);
+    QVERIFY(QTest::qWaitForWindowActive(&byKeys.widget));
+    byKeys.chart->setFocus(Qt::TabFocusReason);
+    for (int key : keys) {
+        QCOMPARE(QApplication::focusWidget(), byKeys.chart);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
+
+    compareRanges(byKeys.chart, byButtons.chart);
+    QCOMPARE(byKeys.bar->resetButton()->isEnabled(), byButtons.bar->resetButton()->isEnabled());
+}
+
+// Tab and a click reach the chart, and a frame shows that it has the focus.
+void TestChartNavigation::chartTakesAndShowsTheFocus()
+{
+    ChartWindow w(QStringLiteral("measurement"));
+    QApplication::setActiveWindow(&w.widget);
+    QVERIFY(QTest::qWaitForWindowActive(&w.widget));
+    QCOMPARE(w.chart->focusPolicy(), Qt::StrongFocus);
+    w.bar->zoomInButton()->setFocus();
+    const QColor unfocused = w.chart->grab().toImage().pixelColor(1, 1);
+
+    QTest::mouseClick(w.chart->viewport(), Qt::LeftButton, Qt::NoModifier, plotPoint(w.chart, 0.5, 0.5));
+    QCOMPARE(QApplication::focusWidget(), w.chart);
+    QTRY_COMPARE(w.chart->grab().toImage().pixelColor(1, 1), w.chart->palette().color(QPalette::Highlight));
+    QVERIFY(unfocused != w.chart->palette().color(QPalette::Highlight));
+    // A click without a drag moves nothing.
+    QCOMPARE(w.chart->axisRange(ChartAxis::Left).minimum, 200.0);
+    QVERIFY(!w.bar->resetButton()->isEnabled());
+}
+
+void TestChartNavigation::wheelZoomsAroundThePointer_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("delta"); // 120 a notch; positive away from the user
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QPointF>("at"); // fractions of the plot
+
+    QTest::newRow("import: in at the centre") << "import" << 120 << "BitBtn2" << QPointF(0.5, 0.5);
+    QTest::newRow("measurement: in off the centre") << "measurement" << 120 << "BitBtn3" << QPointF(0.2, 0.8);
+    QTest::newRow("measurement: two half notches") << "measurement" << 60 << "BitBtn3" << QPointF(0.7, 0.3);
+    QTest::newRow("data view: out at a corner") << "data view" << -120 << "BitBtn3" << QPointF(0.0, 1.0);
+}
+
+// A notch zooms by the button's step; the value under the pointer stays.
+void TestChartNavigation::wheelZoomsAroundThePointer()
+{
+    QFETCH(QString, window);
+    QFETCH(int, delta);
+    QFETCH(QString, button);
+    QFETCH(QPointF, at);
+
+    ChartWindow byButton(window);
+    byButton.click(button);
+    ChartWindow byWheel(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&byWheel.widget));
+    byWheel.chart->refresh();
+    const QPoint point = plotPoint(byWheel.chart, at.x(), at.y());
+    const QPointF before = valueAt(byWheel.chart, point);
+    const AxisRange openLeft = byWheel.chart->axisRange(ChartAxis::Left);
+
+    turnWheel(byWheel.chart, point, delta);
+    if (delta == 60) {
+        QCOMPARE(byWheel.chart->axisRange(ChartAxis::Left).maximum, openLeft.maximum);
+        turnWheel(byWheel.chart, point, delta);
+    }
+    byWheel.chart->refresh();
+
+    for (ChartAxis axis : allChartAxes) {
+        const AxisRange wheel = byWheel.chart->axisRange(axis);
+        const AxisRange buttons = byButton.chart->axisRange(axis);
+        QCOMPARE(wheel.maximum - wheel.minimum, buttons.maximum - buttons.minimum);
+    }
+    const QPointF after = valueAt(byWheel.chart, point);
+    const AxisRange left = byWheel.chart->axisRange(ChartAxis::Left);
+    const AxisRange bottom = byWheel.chart->axisRange(ChartAxis::Bottom);
+    // Within a pixel.
+    const QRectF plot = byWheel.chart->chart()->plotArea();
+    QVERIFY2(qAbs(after.x() - before.x()) <= (bottom.maximum - bottom.minimum) / plot.width(),
+             qPrintable(QStringLiteral("%1 -> %2").arg(before.x()).arg(after.x())));
+    QVERIFY2(qAbs(after.y() - before.y()) <= (left.maximum - left.minimum) / plot.height(),
+             qPrintable(QStringLiteral("%1 -> %2").arg(before.y()).arg(after.y())));
+    QVERIFY(byWheel.bar->resetButton()->isEnabled());
+    // Reset undoes the wheel as it undoes the buttons.
+    byWheel.click(byWheel.bar->resetButton()->objectName());
+    QCOMPARE(byWheel.chart->axisRange(ChartAxis::Left).minimum, openLeft.minimum);
+    QCOMPARE(byWheel.chart->axisRange(ChartAxis::Left).maximum, openLeft.maximum);
+}
+
+void TestChartNavigation::draggingMovesTheCurveWithThePointer_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QPoint>("move"); // pixels
+    QTest::addColumn<bool>("resetEnabled");
+
+    QTest::newRow("measurement: right and down") << "measurement" << QPoint(120, 60) << true;
+    QTest::newRow("import: left and up") << "import" << QPoint(-90, -40) << true;
+    QTest::newRow("data view: scrolling leaves reset disabled") << "data view" << QPoint(50, -70) << false;
+}
+
+// The value under the pointer where the drag began is under it at the end,
+// and the ranges keep their widths.
+void TestChartNavigation::draggingMovesTheCurveWithThePointer()
+{
+    QFETCH(QString, window);
+    QFETCH(QPoint, move);
+    QFETCH(bool, resetEnabled);
+
+    ChartWindow w(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.widget));
+    // Reset disabled first, where it opens enabled.
+    if (w.bar->resetButton()->isEnabled())
+        w.click(w.bar->resetButton()->objectName());
+    w.chart->refresh();
+    const QPoint from = plotPoint(w.chart, 0.4, 0.5);
+    const QPoint to = from + move;
+    const QPointF grabbed = valueAt(w.chart, from);
+    const AxisRange left = w.chart->axisRange(ChartAxis::Left);
+    const AxisRange bottom = w.chart->axisRange(ChartAxis::Bottom);
+
+    QWidget *viewport = w.chart->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, from + move / 2);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    w.chart->refresh();
+
+    const QPointF under = valueAt(w.chart, to);
+    const QRectF plot = w.chart->chart()->plotArea();
+    QVERIFY2(qAbs(under.x() - grabbed.x()) <= (bottom.maximum - bottom.minimum) / plot.width(),
+             qPrintable(QStringLiteral("%1 -> %2").arg(grabbed.x()).arg(under.x())));
+    QVERIFY2(qAbs(under.y() - grabbed.y()) <= (left.maximum - left.minimum) / plot.height(),
+             qPrintable(QStringLiteral("%1 -> %2").arg(grabbed.y()).arg(under.y())));
+    const AxisRange leftAfter = w.chart->axisRange(ChartAxis::Left);
+    QCOMPARE(leftAfter.maximum - leftAfter.minimum, left.maximum - left.minimum);
+    QVERIFY(leftAfter.minimum != left.minimum);
+    QCOMPARE(w.bar->resetButton()->isEnabled(), resetEnabled);
+}
+
+// Held down, an arrow keeps scrolling by its step.
+void TestChartNavigation::heldArrowButtonRepeats()
+{
+    ChartWindow w(QStringLiteral("measurement"));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.widget));
+    QToolButton *left = w.bar->speedButton(1);
+    QTest::mousePress(left, Qt::LeftButton);
+    QTest::qWait(left->autoRepeatDelay() + 4 * left->autoRepeatInterval());
+    QTest::mouseRelease(left, Qt::LeftButton);
+
+    // More than the one step of a click, in whole steps of 9.9 points.
+    const double steps = -w.chart->axisRange(ChartAxis::Bottom).minimum / 9.9;
+    QVERIFY2(std::round(steps) >= 2 && std::abs(steps - std::round(steps)) < 1e-9,
+             qPrintable(QString::number(steps)));
+    QCOMPARE(w.chart->axisRange(ChartAxis::Bottom).maximum - w.chart->axisRange(ChartAxis::Bottom).minimum,
+             99.0);
 }
 
 void TestChartNavigation::printGraphIntoANamedPdf()

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-AxisRange zoomedRange(AxisRange r, double percent)
+AxisRange zoomedRange(AxisRange r, double percent, double anchor)
 {
     const double delta = (r.maximum - r.minimum) * (percent - 100.0) * 0.01;
-    return {r.minimum + delta, r.maximum - delta};
+    return {r.minimum + 2.0 * delta * anchor, r.maximum - 2.0 * delta * (1.0 - anchor)};
 }
 
 AxisRange scrolledRange(AxisRange r, double percent)
@@ -53,11 +53,13 @@ void AxisNavigation::setDataExtent(ChartAxis axis, std::optional<AxisRange> exte
     m_extents[index(axis)] = extent;
 }
 
-void AxisNavigation::zoomPercent(double percent)
+void AxisNavigation::zoomPercent(double percent, double horizontalAnchor, double verticalAnchor)
 {
     std::array<AxisRange, 4> zoomed;
-    for (ChartAxis axis : allChartAxes)
-        zoomed[index(axis)] = zoomedRange(range(axis), percent);
+    for (ChartAxis axis : allChartAxes) {
+        const bool vertical = axis == ChartAxis::Left || axis == ChartAxis::Right;
+        zoomed[index(axis)] = zoomedRange(range(axis), percent, vertical ? verticalAnchor : horizontalAnchor);
+    }
     if (!m_restorePending) {
         m_saved = m_axes;
         m_restorePending = true;

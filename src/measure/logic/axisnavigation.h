@@ -23,9 +23,11 @@ struct AxisState {
     bool automaticMaximum = true;
 };
 
-// [a, b] after a percentage zoom: each end moves inward by (P - 100) % of the
-// width, so 120 shows the middle 60 % and 80 widens the range to 140 %.
-AxisRange zoomedRange(AxisRange r, double percent);
+// [a, b] after a percentage zoom: the ends move inward by 2 (P - 100) % of
+// the width in all, so 120 shows 60 % of the range and 80 widens it to
+// 140 %. The anchor is the point that stays, as a fraction of the width from
+// a: at 0.5 (the centre) each end moves by (P - 100) %.
+AxisRange zoomedRange(AxisRange r, double percent, double anchor = 0.5);
 // [a, b] shifted by percent of its width; the width stays.
 AxisRange scrolledRange(AxisRange r, double percent);
 
@@ -48,9 +50,10 @@ public:
     // The extremes of the data drawn against the axis; none when it has none.
     void setDataExtent(ChartAxis axis, std::optional<AxisRange> extent);
 
-    // Percentage zoom of all four axes (see zoomedRange), saving them first
-    // unless a restore is already pending.
-    void zoomPercent(double percent);
+    // Percentage zoom of all four axes (see zoomedRange) around an anchor on
+    // the horizontal and one on the vertical axes, saving them first unless
+    // a restore is already pending.
+    void zoomPercent(double percent, double horizontalAnchor = 0.5, double verticalAnchor = 0.5);
     // Restores the axes saved at the first zoom, when pending.
     void undoZoom();
 
