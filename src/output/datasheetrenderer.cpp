@@ -102,7 +102,7 @@ QStringList DataSheetRenderer::alarmLines() const
 {
     if (m_alarms.isEmpty())
         return {};
-    const QString columns = QStringLiteral("%1%2%3%4%5%6%7");
+    const QString columns = QStringLiteral("%1%2%3%4%5%6");
     const auto line = [&](const QString &limit, const QString &start, const QString &end,
                           const QString &seconds, const QString &readings, const QString &peak) {
         return columns.arg(limit, -16)
