@@ -182,7 +182,9 @@ SeriesFile::WriteResult LiveLog::write()
     // One decimal, as the measurement window saves its readings.
     const SeriesFile::WriteResult written =
         SeriesFile::write(m_options.file, m_options.format, meaData(), LogValueText::OneDecimal);
-    writeAlarmsFile(m_options.file, m_alarmLog.entries(m_options.celsius));
+    // A run without limits has no alarm log.
+    if (m_options.lowLimit || m_options.highLimit)
+        writeAlarmsFile(m_options.file, m_alarmLog.entries(m_options.celsius));
     m_savedRows = meaData().recordCount();
     return written;
 }

@@ -23,7 +23,7 @@ class TForm6;
 // Each reading is printed on stdout as "TIMESTAMP,VALUE,UNIT,EMISSIVITY".
 // Readings beyond the alarm limits given make the run's alarm log: each
 // entry is printed on stderr once it closes, and the log is written as the
-// alarms file beside FILE whenever FILE is.
+// alarms file beside FILE whenever FILE is (not at all without limits).
 class LiveLog : public QObject {
 public:
     struct Options {

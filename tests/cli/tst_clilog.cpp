@@ -154,6 +154,8 @@ void TestCliLog::tenSecondRun()
     const QVector<MeasureRecord> rows = loadedRows(file);
     QCOMPARE(rows.size(), lines.size());
     verifyReadings(lines, rows);
+    // No limits, no alarm log.
+    QVERIFY(!QFile::exists(path(QStringLiteral("run.alarms.csv"))));
 
     // The measurement window's poll at rate 1: "ATQ", then "ATR" on every
     // tick and no "ATA" until "ATU" ends the run.
