@@ -84,11 +84,12 @@ void AlarmLog::clear()
 QString alarmEntryText(const AlarmEntry &e)
 {
     const QString time = QStringLiteral("HH:mm:ss");
-    return QStringLiteral("%1 %2 %3  %4 - %5  %6 s  %7 readings  peak %8")
+    return QStringLiteral("%1 %2 %3  %4 - %5  %6 s  %7  peak %8")
         .arg(e.limit == AlarmEntry::Limit::High ? QStringLiteral("High above") : QStringLiteral("Low below"),
              formatOneDecimal(e.limitValue), e.unit, e.start.toString(time),
              e.isOpen() ? QStringLiteral("open") : e.end.toString(time), QString::number(e.durationSeconds()),
-             QString::number(e.readings), formatOneDecimal(e.peak));
+             e.readings == 1 ? QStringLiteral("1 reading") : QStringLiteral("%1 readings").arg(e.readings),
+             formatOneDecimal(e.peak));
 }
 
 QString excursionCountText(const QVector<AlarmEntry> &entries)
