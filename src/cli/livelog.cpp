@@ -5,10 +5,12 @@
 #include "devicelink/delay.h"
 #include "devicelink/systemvar.h"
 #include "measure/logic/readingtext.h"
+#include "output/logic/alarmcsv.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -95,6 +97,7 @@ void LiveLog::takeReading()
     const LiveReading reading =
         liveReading(v.lastValue, v.lastEms, m_options.celsius, table.recordCount() + 1, recordStamp(moment));
     table.append(reading.record);
+    logAlarms(moment, v.lastValue);
     Cli::printOut(QStringLiteral("%1,%2,%3,%4\n")
                       .arg(moment.toString(Qt::ISODate), reading.value, reading.record.unit,
                            ReadingText::emissivityText(v.lastEms)));
@@ -102,6 +105,18 @@ void LiveLog::takeReading()
     // it would on Ctrl-C, and the file keeps them.
     if (std::ferror(stdout))
         end();
+}
+
+void LiveLog::logAlarms(const QDateTime &moment, qint32 tenthsCelsius)
+{
+    const double low = m_options.lowLimit.value_or(-INFINITY);
+    const double high = m_options.highLimit.value_or(INFINITY);
+    const SpokenReading::Alarm alarm = SpokenReading::alarmFor(tenthsCelsius, true, low, high);
+    for (int position : m_alarmLog.add(moment, tenthsCelsius, alarm, low, high)) {
+        const AlarmEntry entry = m_alarmLog.entry(position, m_options.celsius);
+        if (!entry.isOpen())
+            note(QStringLiteral("alarm: ") + alarmEntryText(entry));
+    }
 }
 
 void LiveLog::notePortLost()
@@ -167,6 +182,9 @@ SeriesFile::WriteResult LiveLog::write()
     // One decimal, as the measurement window saves its readings.
     const SeriesFile::WriteResult written =
         SeriesFile::write(m_options.file, m_options.format, meaData(), LogValueText::OneDecimal);
+    // A run without limits has no alarm log.
+    if (m_options.lowLimit || m_options.highLimit)
+        writeAlarmsFile(m_options.file, m_alarmLog.entries(m_options.celsius));
     m_savedRows = meaData().recordCount();
     return written;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/seriesfile.h"
 #include "devicelink/componenttimer.h"
+#include "measure/logic/alarmlog.h"
 #include "measure/logic/liverun.h"
 #include "shell/signalwatcher.h"
 
@@ -20,6 +21,9 @@ class TForm6;
 // reading to, its poll sends "ATA" and "ATR" by the same rules, and each
 // reading becomes the same row, appended to MeaData of the link's database.
 // Each reading is printed on stdout as "TIMESTAMP,VALUE,UNIT,EMISSIVITY".
+// Readings beyond the alarm limits given make the run's alarm log: each
+// entry is printed on stderr once it closes, and the log is written as the
+// alarms file beside FILE whenever FILE is (not at all without limits).
 class LiveLog : public QObject {
 public:
     struct Options {
@@ -31,6 +35,9 @@ public:
         SeriesFile::Format format = SeriesFile::Format::Log;
         // How often a .klg file is rewritten during the run (at least hourly).
         qint64 saveEveryMs = 60 * 1000;
+        // Alarm limits in degrees Celsius; none: no excursion beyond that side.
+        std::optional<double> lowLimit;
+        std::optional<double> highLimit;
     };
 
     // link: connected to the thermometer, its tables open.
@@ -47,6 +54,7 @@ protected:
 private:
     MeasureTable &meaData();
     void takeReading();
+    void logAlarms(const QDateTime &moment, qint32 tenthsCelsius);
     void notePortLost();
     void note(const QString &text);
     void armEnd();
@@ -58,6 +66,7 @@ private:
     TForm6 &m_link;
     const Options m_options;
     LiveRun m_run;
+    AlarmLog m_alarmLog;
     ComponentTimer m_poll;
     QTimer m_endTimer;
     QDeadlineTimer m_deadline;

@@ -3,6 +3,7 @@
 #include "cli/cliarguments.h"
 #include "cli/livelog.h"
 #include "cli/workspace.h"
+#include "store/decimalformat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +47,9 @@ int runLog(const QStringList &arguments)
                        "  2026-12-11T03:04:05,25.3,C,0.95\n"
                        "(local time in ISO 8601, the value with one decimal). Ctrl-C, SIGTERM or the\n"
                        "duration end the run. FILE, if given, is written at the end; a .klg file is\n"
-                       "also rewritten during the run, every minute unless --save-every says otherwise."));
+                       "also rewritten during the run, every minute unless --save-every says otherwise.\n"
+                       "With --high or --low, each run of readings beyond a limit is an alarm log entry,\n"
+                       "printed on stderr when it ends; FILE gets the log beside it as NAME.alarms.csv."));
     const QCommandLineOption port = Cli::portOption();
     const QCommandLineOption rate(QStringLiteral("rate"),
                                   QStringLiteral("Seconds between two readings (1 to 9999)."),
@@ -62,7 +65,15 @@ int runLog(const QStringList &arguments)
                                        QStringLiteral("How often a .klg FILE is rewritten during the run, in "
                                                       "the form of --duration (default 1m)."),
                                        QStringLiteral("T"));
-    for (const QCommandLineOption &option : {port, rate, duration, output, unit, saveEvery})
+    const QCommandLineOption high(QStringLiteral("high"),
+                                  QStringLiteral("High alarm limit in the unit of the readings: readings "
+                                                 "above it are logged as alarms."),
+                                  QStringLiteral("T"));
+    const QCommandLineOption low(QStringLiteral("low"),
+                                 QStringLiteral("Low alarm limit in the unit of the readings: readings "
+                                                "below it are logged as alarms."),
+                                 QStringLiteral("T"));
+    for (const QCommandLineOption &option : {port, rate, duration, output, unit, saveEvery, high, low})
         line.addOption(option);
     if (const std::optional<int> done = line.parse(arguments))
         return *done;
@@ -96,6 +107,17 @@ int runLog(const QStringList &arguments)
         return *wrong;
     if (celsius)
         options.celsius = *celsius;
+    for (const auto &[option, target] :
+         {std::pair{&high, &options.highLimit}, std::pair{&low, &options.lowLimit}}) {
+        if (!line.isSet(*option))
+            continue;
+        bool ok = false;
+        const double limit = readDecimal(line.value(*option), &ok);
+        if (!ok)
+            return line.usageError(QStringLiteral("not a temperature: '%1'").arg(line.value(*option)));
+        // The alarm compares the readings in Celsius, as the settings hold the limits.
+        *target = options.celsius ? limit : (limit - 32) / 1.8;
+    }
     if (line.isSet(output)) {
         options.file = line.value(output);
         if (const std::optional<int> wrong = line.readSeriesFormat(options.file, options.format))

@@ -5,6 +5,7 @@
 #include "common/dialogs.h"
 #include "common/kelvoraerror.h"
 #include "settingsfile.h"
+#include "store/alarmtable.h"
 #include "store/runrecovery.h"
 #include "thermometerprotocol.h"
 
@@ -67,6 +68,8 @@ void TForm6::FormCreate()
             table->emptyTable();
         table->open();
     }
+    if (!keepRows)
+        AlarmTable(Database1).clear();
 
     v.deviceBusy = false;
     Timer2.setEnabled(false);
@@ -99,7 +102,8 @@ bool TForm6::recoverUnsavedRun()
     const QString folder = QFileInfo(Database1.filePath()).absolutePath();
     const RunRecovery recovery(folder);
     Table1.open();
-    const RunRecovery::Result result = recovery.recover(Table1, QDateTime::currentDateTime());
+    const RunRecovery::Result result =
+        recovery.recover(Table1, AlarmTable(Database1), QDateTime::currentDateTime());
     const QString path = QDir::toNativeSeparators(result.path);
     switch (result.outcome) {
     case RunRecovery::Outcome::Nothing: break;

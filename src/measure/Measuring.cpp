@@ -5,6 +5,7 @@
 #include "common/kelvoraerror.h"
 #include "devicelink/systemvar.h"
 #include "measure/LEDFont.h"
+#include "measure/alarmlogpanel.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/chartseriesrefill.h"
 #include "measure/datachart.h"
@@ -15,6 +16,8 @@
 #include "measure/logic/spokenreading.h"
 #include "measure/ratevalidator.h"
 #include "measure/measuregrid.h"
+#include "output/logic/alarmcsv.h"
+#include "store/alarmtable.h"
 #include "store/decimalformat.h"
 #include "store/gridcolouring.h"
 #include "store/logfilesave.h"
@@ -41,6 +44,11 @@ const QString CreationAxisFahrenheit = QStringLiteral("Temperature        (Unit:
 MeasureTable &meaData()
 {
     return Form6->Table1;
+}
+
+AlarmTable alarmTable()
+{
+    return AlarmTable(Form6->Database1);
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
@@ -152,7 +160,10 @@ QWidget *TForm5::buildRightColumn()
     Chart1->addSeries(QStringLiteral("Series1"), Qt::red);
     NavigationBar = new ChartNavigationBar(Chart1, ChartNavigationConfig::measurementWindow(), column);
 
+    AlarmLog1 = new AlarmLogPanel(column);
+
     layout->addWidget(Chart1, 1);
+    layout->addWidget(AlarmLog1);
     layout->addWidget(NavigationBar);
     layout->addWidget(buildControlRow());
     return column;
@@ -249,6 +260,7 @@ void TForm5::FormCreate()
     table.close();
     table.emptyTable();
     table.open();
+    clearAlarmLog();
     BitBtn8->hide();
     Timer1.setEnabled(false);
     LEDFontNum1->SetWordWidth(28);
@@ -399,7 +411,9 @@ void TForm5::NewReading_Pro()
     const bool afterGap = TimeSegments::isGap(m_lastReadingAt, now, 2.0 * v.samplePeriod);
     m_lastReadingAt = now;
 
-    const RecordStamp stamp = currentRecordStamp();
+    // One reading of the clock for the row and the alarm log.
+    const QDateTime moment = QDateTime::currentDateTime();
+    const RecordStamp stamp = recordStamp(moment);
     const LiveReading reading =
         liveReading(v.lastValue, v.lastEms, m_windowCelsius, m_series.readingCount() + 1, stamp);
     Label2->setText(ReadingText::unitLetter(m_windowCelsius));
@@ -411,10 +425,19 @@ void TForm5::NewReading_Pro()
     m_series.add(x, v.lastValue, v.readingSum);
     BitBtn2->setEnabled(true);
 
-    // The row cache already holds the appended row and the grid inserts just
-    // that row, so no re-read of the table is needed.
-    meaData().append(reading.record);
+    // The row and the alarm log entries it changed are stored together, so
+    // that a run that ends abruptly keeps both or neither.
+    const QVector<int> changed = m_alarmLog.add(moment, v.lastValue, alarm, v.systemLal, v.systemHal);
+    Form6->Database1.inBulk([&] {
+        // The row cache already holds the appended row and the grid inserts
+        // just that row, so no re-read of the table is needed.
+        meaData().append(reading.record);
+        for (int position : changed)
+            alarmTable().put(position, m_alarmLog.entry(position, m_windowCelsius));
+    });
     meaData().last();
+    for (int position : changed)
+        AlarmLog1->showEntry(position, m_alarmLog.entry(position, m_windowCelsius));
 
     Chart1->setAxisRange(ChartAxis::Left, TemperatureAxis::defaultMin(m_windowCelsius),
                          m_series.axisMaximum(m_windowCelsius));
@@ -456,6 +479,9 @@ void TForm5::ChangeUnit_Pro()
         DBGridEh1->viewport()->update();
     }
     m_windowCelsius = celsius;
+    const QVector<AlarmEntry> entries = m_alarmLog.entries(celsius);
+    alarmTable().replaceAll(entries);
+    AlarmLog1->showEntries(entries);
     Chart1->setAxisRange(ChartAxis::Left, TemperatureAxis::defaultMin(celsius), axisMax);
     Label2->setText(ReadingText::unitLetter(celsius));
     LEDFontNum1->SetUnit(SpokenReading::unit(celsius));
@@ -500,8 +526,16 @@ void TForm5::BitBtn2Click()
     NavigationBar->printButton()->setEnabled(false);
     Chart1->clearSeries(0);
     m_series.restart();
+    clearAlarmLog();
     BitBtn2->setEnabled(false);
     Chart1->clearFooter();
+}
+
+void TForm5::clearAlarmLog()
+{
+    m_alarmLog.clear();
+    alarmTable().clear();
+    AlarmLog1->showEntries({});
 }
 
 void TForm5::BitBtn7Click()
@@ -513,6 +547,10 @@ void TForm5::BitBtn7Click()
     LogSaveResult result;
     try {
         result = saveMeasureLog(meaData(), Edit1->text());
+        // The log as stored beside the rows just written, whether or not the
+        // window outlived the dialogs.
+        if (result.outcome == LogSaveOutcome::Written)
+            writeAlarmsFile(result.path, alarmTable().entries());
     } catch (...) {
         // The file was not written: the user may try again.
         if (self)

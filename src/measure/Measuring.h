@@ -2,6 +2,7 @@
 
 #include "devicelink/componenttimer.h"
 #include "measure/datawindowclose.h"
+#include "measure/logic/alarmlog.h"
 #include "measure/logic/liverun.h"
 #include "measure/logic/measurementseries.h"
 #include "measure/logic/spokenreading.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+class AlarmLogPanel;
 class ChartNavigationBar;
 class DataChart;
 class MeasureGrid;
@@ -45,6 +47,8 @@ public:
 
     bool windowCelsius() const { return m_windowCelsius; }
     const MeasurementSeries &series() const { return m_series; }
+    // The excursions of the series in the window's unit.
+    QVector<AlarmEntry> alarmEntries() const { return m_alarmLog.entries(m_windowCelsius); }
     // Readings came since the last Clear or written save.
     bool hasUnsavedRows() const override { return m_unsaved; }
 
@@ -64,6 +68,7 @@ public:
     MeasureGrid *DBGridEh1;
     DataChart *Chart1;
     ChartNavigationBar *NavigationBar;
+    AlarmLogPanel *AlarmLog1;
     ComponentTimer Timer1;
 
 protected:
@@ -87,6 +92,8 @@ private:
     void soundAlarm(const SpokenReading::Alarm &alarm);
     void sendCommand(const char *command);
     void showMissedPeriods();
+    // Empties the alarm log in the window and in the database.
+    void clearAlarmLog();
 
     bool m_windowCelsius = true;
     bool m_unsaved = false;
@@ -98,6 +105,7 @@ private:
     bool m_rateShown = false;
     RateValidator *m_rateValidator = nullptr;
     MeasurementSeries m_series;
+    AlarmLog m_alarmLog;
     // When the last reading came, in seconds of m_readingClock.
     QElapsedTimer m_readingClock;
     double m_lastReadingAt = 0.0;

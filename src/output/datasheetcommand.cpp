@@ -5,6 +5,7 @@
 #include "devicelink/systemvar.h"
 #include "output/reportengine.h"
 #include "output/selectedprinter.h"
+#include "store/alarmtable.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -83,7 +84,11 @@ void printDataSheet(QWidget *activeChild)
     const auto closeProject = qScopeGuard([&project] { project.Close(); });
     MeasureTable *table = tableOf(activeChild);
     if (table) {
-        DataSheetComponents::RvDataSetConnection1().setDataSet(table);
+        TRvDataSetConnection &connection = DataSheetComponents::RvDataSetConnection1();
+        connection.setDataSet(table);
+        // Only a live run has an alarm log; it lies in the database beside MeaData.
+        connection.setAlarms(table == &Form6->Table1 ? AlarmTable(Form6->Database1).entries()
+                                                     : QVector<AlarmEntry>());
         if (table->isEmpty()) {
             showError(noData, caption);
             return;

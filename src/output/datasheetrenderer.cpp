@@ -1,5 +1,6 @@
 #include "output/datasheetrenderer.h"
 
+#include "store/decimalformat.h"
 #include "store/measuretable.h"
 
 #include <QFontDatabase>
@@ -23,8 +24,9 @@ struct DataSheetRenderer::Metrics {
 };
 
 DataSheetRenderer::DataSheetRenderer(const ReportLayout &layout, const MeasureTable &table,
-                                     const QString &companyName, const QDate &printDate)
-    : m_layout(layout), m_table(table), m_companyName(companyName), m_printDate(printDate)
+                                     const QVector<AlarmEntry> &alarms, const QString &companyName,
+                                     const QDate &printDate)
+    : m_layout(layout), m_table(table), m_alarms(alarms), m_companyName(companyName), m_printDate(printDate)
 {
 }
 
@@ -96,6 +98,34 @@ QString DataSheetRenderer::cellText(int row, const QString &field) const
     return r.unit;
 }
 
+QStringList DataSheetRenderer::alarmLines() const
+{
+    if (m_alarms.isEmpty())
+        return {};
+    const QString columns = QStringLiteral("%1%2%3%4%5%6");
+    const auto line = [&](const QString &limit, const QString &start, const QString &end,
+                          const QString &seconds, const QString &readings, const QString &peak) {
+        return columns.arg(limit, -16)
+            .arg(start, -21)
+            .arg(end, -21)
+            .arg(seconds, -12)
+            .arg(readings, -10)
+            .arg(peak);
+    };
+    const QString time = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QStringList lines{QString(), QStringLiteral("Alarm log"),
+                      line(QStringLiteral("Limit"), QStringLiteral("Start"), QStringLiteral("End"),
+                           QStringLiteral("Duration s"), QStringLiteral("Readings"), QStringLiteral("Peak"))};
+    for (const AlarmEntry &e : m_alarms)
+        lines << line(
+            QStringLiteral("%1 %2 %3")
+                .arg(e.limit == AlarmEntry::Limit::High ? QStringLiteral("High") : QStringLiteral("Low"),
+                     formatOneDecimal(e.limitValue), e.unit),
+            e.start.toString(time), e.isOpen() ? QStringLiteral("open") : e.end.toString(time),
+            QString::number(e.durationSeconds()), QString::number(e.readings), formatOneDecimal(e.peak));
+    return lines;
+}
+
 void DataSheetRenderer::render(QPrinter &printer) const
 {
     const Metrics m = metrics(printer);
@@ -107,7 +137,9 @@ void DataSheetRenderer::render(QPrinter &printer) const
         return;
     }
     const int rows = m_table.recordCount();
-    const int pages = qMax(1, (rows + m.rowsPerPage - 1) / m.rowsPerPage);
+    const QStringList alarms = alarmLines();
+    const int lines = rows + int(alarms.size());
+    const int pages = qMax(1, (lines + m.rowsPerPage - 1) / m.rowsPerPage);
     int first = 1;
     int last = pages;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -163,10 +195,12 @@ void DataSheetRenderer::render(QPrinter &printer) const
         y += m.lineHeight * 0.1;
 
         painter.setFont(m.body);
-        const int end = qMin(rows, page * m.rowsPerPage);
-        for (int row = (page - 1) * m.rowsPerPage; row < end; ++row) {
-            painter.drawText(QPointF(0, y + m.baseline),
-                             rowText([&](int c) { return cellText(row, m_layout.columns[c].field); }));
+        const int end = qMin(lines, page * m.rowsPerPage);
+        for (int line = (page - 1) * m.rowsPerPage; line < end; ++line) {
+            const QString text =
+                line < rows ? rowText([&](int c) { return cellText(line, m_layout.columns[c].field); })
+                            : alarms.at(line - rows);
+            painter.drawText(QPointF(0, y + m.baseline), text);
             y += m.lineHeight;
         }
 

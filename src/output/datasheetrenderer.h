@@ -1,20 +1,23 @@
 #pragma once
 
 #include "output/logic/reportlayout.h"
+#include "store/alarmentry.h"
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 class MeasureTable;
 class QPrinter;
 
 // Draws the data sheet of a table by a report layout: on every page the
 // title, the header lines, the column titles, as many rows as fit and the
-// footer with the page number.
+// footer with the page number. An alarm log, when there are entries, follows
+// the rows under its own heading, one line per entry.
 class DataSheetRenderer {
 public:
-    DataSheetRenderer(const ReportLayout &layout, const MeasureTable &table, const QString &companyName,
-                      const QDate &printDate);
+    DataSheetRenderer(const ReportLayout &layout, const MeasureTable &table,
+                      const QVector<AlarmEntry> &alarms, const QString &companyName, const QDate &printDate);
 
     // Gives the printer the layout's orientation and margins.
     void setUpPage(QPrinter &printer) const;
@@ -32,9 +35,13 @@ private:
     Metrics metrics(QPrinter &printer) const;
     ReportLayoutError pageTooSmall(const Metrics &m) const;
     QString cellText(int row, const QString &field) const;
+    // The lines of the alarm log after the rows: a blank line, the heading,
+    // the column titles and one line per entry; none without entries.
+    QStringList alarmLines() const;
 
     const ReportLayout &m_layout;
     const MeasureTable &m_table;
+    const QVector<AlarmEntry> &m_alarms;
     QString m_companyName;
     QDate m_printDate;
 };

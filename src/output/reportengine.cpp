@@ -31,7 +31,8 @@ void TRvProject::Print(QPrinter &printer) const
     MeasureTable *table = m_connection ? m_connection->dataSet() : nullptr;
     if (!m_layout || !table)
         return;
-    const DataSheetRenderer renderer(*m_layout, *table, SystemVars.companyName, QDate::currentDate());
+    const DataSheetRenderer renderer(*m_layout, *table, m_connection->alarms(), SystemVars.companyName,
+                                     QDate::currentDate());
     renderer.setUpPage(printer);
     renderer.checkPage(printer);
     renderer.render(printer);
@@ -42,7 +43,8 @@ void TRvProject::render(QPrinter &printer) const
     MeasureTable *table = m_connection ? m_connection->dataSet() : nullptr;
     if (!m_layout || !table)
         return;
-    DataSheetRenderer(*m_layout, *table, SystemVars.companyName, QDate::currentDate()).render(printer);
+    DataSheetRenderer(*m_layout, *table, m_connection->alarms(), SystemVars.companyName, QDate::currentDate())
+        .render(printer);
 }
 
 void TRvProject::Execute()
@@ -52,7 +54,8 @@ void TRvProject::Execute()
         return;
     QPrinter &printer = SelectedPrinter::printer();
     const QPageLayout printersOwn = printer.pageLayout();
-    const DataSheetRenderer renderer(*m_layout, *table, SystemVars.companyName, QDate::currentDate());
+    const DataSheetRenderer renderer(*m_layout, *table, m_connection->alarms(), SystemVars.companyName,
+                                     QDate::currentDate());
     renderer.setUpPage(printer);
     try {
         renderer.checkPage(printer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/logic/reportlayout.h"
+#include "store/alarmentry.h"
 #include "store/measuretable.h"
 
 #include <QObject>
@@ -12,7 +13,8 @@
 class QPrinter;
 
 // The data connection through which a report reads its rows: a
-// measurement table (RecNo, Date, Time, MeaValue, Unit, Ems per row).
+// measurement table (RecNo, Date, Time, MeaValue, Unit, Ems per row), and
+// the alarm log that goes with it, if any.
 class TRvDataSetConnection : public QObject {
     Q_OBJECT
 public:
@@ -20,9 +22,12 @@ public:
 
     void setDataSet(MeasureTable *table) { m_table = table; }
     MeasureTable *dataSet() const { return m_table; }
+    void setAlarms(const QVector<AlarmEntry> &alarms) { m_alarms = alarms; }
+    const QVector<AlarmEntry> &alarms() const { return m_alarms; }
 
 private:
     QPointer<MeasureTable> m_table;
+    QVector<AlarmEntry> m_alarms;
 };
 
 // A report project: the layout file loaded by Open, unloaded by Close, and

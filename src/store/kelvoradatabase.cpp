@@ -1,6 +1,7 @@
 #include "store/kelvoradatabase.h"
 
 #include "common/kelvoraerror.h"
+#include "store/alarmtable.h"
 #include "store/measuretable.h"
 
 #include <QDir>
@@ -80,9 +81,11 @@ void KelvoraDatabase::createMissingTables()
                 missing << table;
         }
     }
+    const bool alarmLogMissing =
+        !connection().tables().contains(QString::fromLatin1(AlarmTable::TableName), Qt::CaseInsensitive);
     // Creating only what is missing keeps opening an existing file free of
     // writes, so it succeeds while another connection holds the write lock.
-    if (missing.isEmpty())
+    if (missing.isEmpty() && !alarmLogMissing)
         return;
     inBulk([&] {
         for (const QString &table : std::as_const(missing))
@@ -90,6 +93,9 @@ void KelvoraDatabase::createMissingTables()
                                 "ems REAL, meavalue REAL, unit TEXT)")
                      .arg(table),
                  QStringLiteral("Cannot create table %1").arg(table));
+        if (alarmLogMissing)
+            exec(QString::fromLatin1(AlarmTable::createStatement()),
+                 QStringLiteral("Cannot create table %1").arg(QLatin1String(AlarmTable::TableName)));
     });
 }
 

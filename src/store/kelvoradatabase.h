@@ -9,7 +9,8 @@ class QSqlError;
 
 // The program's one database connection (named "kelvora"): an SQLite 3 file,
 // by default "Kelvora.mdb" in the working directory, holding the three
-// measurement tables, which are created when missing. Runs in WAL mode.
+// measurement tables and the alarm log of the live run, which are created
+// when missing. Runs in WAL mode.
 // Every failure throws DatabaseError with the engine's text.
 class KelvoraDatabase {
 public:
@@ -22,7 +23,7 @@ public:
     KelvoraDatabase(const KelvoraDatabase &) = delete;
     KelvoraDatabase &operator=(const KelvoraDatabase &) = delete;
 
-    // Opens (creating if needed) the file and the three tables.
+    // Opens (creating if needed) the file and its tables.
     void open(const QString &filePath = QString::fromLatin1(DefaultFileName));
     // Closes every table opened on this database, then the connection.
     void close();

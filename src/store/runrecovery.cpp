@@ -1,6 +1,8 @@
 #include "store/runrecovery.h"
 
 #include "common/kelvoraerror.h"
+#include "output/logic/alarmcsv.h"
+#include "store/alarmtable.h"
 #include "store/logfilewriter.h"
 #include "store/measuretable.h"
 
@@ -16,13 +18,15 @@ QString RunRecovery::fileName(const QDateTime &now)
     return QStringLiteral("Recovered %1.klg").arg(now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
 }
 
-RunRecovery::Result RunRecovery::recover(MeasureTable &meaData, const QDateTime &now) const
+RunRecovery::Result RunRecovery::recover(MeasureTable &meaData, const AlarmTable &alarms,
+                                         const QDateTime &now) const
 {
     if (!QFile::exists(markerPath()) || meaData.isEmpty())
         return {};
     const QString path = QDir(m_folder).absoluteFilePath(fileName(now));
     try {
         writeLogFile(path, meaData, LogValueText::OneDecimal);
+        writeAlarmsFile(path, alarms.entries());
     } catch (const KelvoraError &e) {
         return {Outcome::Failed, path, e.text()};
     }

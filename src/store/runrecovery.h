@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+class AlarmTable;
 class MeasureTable;
 
 // Saves the readings of a live run that the program did not get to close.
@@ -32,8 +33,9 @@ public:
 
     // Before the tables are emptied at start: when the marker is there and
     // meaData (open) holds rows, writes them as a log file named after now in
-    // the folder, in the measurement window's format.
-    Result recover(MeasureTable &meaData, const QDateTime &now) const;
+    // the folder, in the measurement window's format, and the run's alarm
+    // log beside it as the window's save does.
+    Result recover(MeasureTable &meaData, const AlarmTable &alarms, const QDateTime &now) const;
 
     // The program runs: the marker is created.
     void markRunning() const;

@@ -1,6 +1,7 @@
 // kelvora-cli log against the simulator: the readings on stdout, the poll it
 // sends, the ways a run ends, the file written at the end and during the
-// run, a thermometer that goes away and comes back, and the start failures.
+// run, a thermometer that goes away and comes back, the start failures, and
+// the alarm log of readings beyond the limits given.
 #include "cliprocess.h"
 #include "devicelink/systemvar.h"
 #include "linkfixture.h"
@@ -56,6 +57,7 @@ private slots:
     void runGoesOnWhenTheThermometerIsBack();
     void startFailures_data();
     void startFailures();
+    void alarmLogOnStderrAndBesideTheFile();
 
 private:
     QString path(const QString &name) const { return m_env->dir.path(name); }
@@ -152,6 +154,8 @@ void TestCliLog::tenSecondRun()
     const QVector<MeasureRecord> rows = loadedRows(file);
     QCOMPARE(rows.size(), lines.size());
     verifyReadings(lines, rows);
+    // No limits, no alarm log.
+    QVERIFY(!QFile::exists(path(QStringLiteral("run.alarms.csv"))));
 
     // The measurement window's poll at rate 1: "ATQ", then "ATR" on every
     // tick and no "ATA" until "ATU" ends the run.
@@ -370,6 +374,62 @@ void TestCliLog::startFailures()
     QCOMPARE(entries(), before);
     if (sim)
         QVERIFY(!sim->commands().contains(QStringLiteral("ATQ")));
+}
+
+// Readings beyond --high and --low: each entry that closes is printed on
+// stderr, and the file gets the log beside it, both as the readings the
+// simulator answered make them.
+void TestCliLog::alarmLogOnStderrAndBesideTheFile()
+{
+    // 20.0, 35.0, 36.0, 20.0, 5.0, 4.0, 20.0 degrees Celsius, over and over.
+    const auto sim =
+        startSimulator(QStringLiteral("sim.log"),
+                       {QStringLiteral("--profile"), QStringLiteral("list:200,350,360,200,50,40,200")});
+    QVERIFY(sim->running());
+    const QString file = path(QStringLiteral("run.csv"));
+    CliProcess cli(path(QString()));
+    QVERIFY(
+        cli.run(logArguments({QStringLiteral("--duration"), QStringLiteral("9s"), QStringLiteral("--high"),
+                              QStringLiteral("86"), QStringLiteral("--low"), QStringLiteral("50"),
+                              QStringLiteral("--unit"), QStringLiteral("F"), QStringLiteral("-o"), file})));
+    QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+    const QStringList lines = cli.lines();
+    QVERIFY2(lines.size() >= 7, qPrintable(lines.join(QLatin1Char('\n'))));
+    const QVector<double> answered{68.0, 95.0, 96.8, 68.0, 41.0, 39.2, 68.0};
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(parseLine(lines[i]).value.toDouble(), answered[i % answered.size()]);
+    const auto at = [&](int i) { return parseLine(lines.at(i)).at; };
+
+    // The first cycle closes one entry per limit; its times are those of
+    // the readings printed.
+    const QString high =
+        QStringLiteral("High above 86.0 F  %1 - %2  %3 s  2 readings  peak 96.8")
+            .arg(at(1).toString(QStringLiteral("HH:mm:ss")), at(3).toString(QStringLiteral("HH:mm:ss")))
+            .arg(at(1).secsTo(at(3)));
+    const QString low =
+        QStringLiteral("Low below 50.0 F  %1 - %2  %3 s  2 readings  peak 39.2")
+            .arg(at(4).toString(QStringLiteral("HH:mm:ss")), at(6).toString(QStringLiteral("HH:mm:ss")))
+            .arg(at(4).secsTo(at(6)));
+    const QString errors = cli.errorText();
+    QVERIFY2(errors.contains(QStringLiteral("log: alarm: ") + high), qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("log: alarm: ") + low), qPrintable(errors));
+
+    QList<QByteArray> csv = m_env->dir.readFile(QStringLiteral("run.alarms.csv")).split('\n');
+    QCOMPARE(csv.value(0), QByteArray("limit,limit_value,unit,start,end,duration_s,readings,peak,state"));
+    QCOMPARE(csv.value(1), QStringLiteral("high,86.0,F,%1,%2,%3,2,96.8,closed")
+                               .arg(at(1).toString(Qt::ISODate), at(3).toString(Qt::ISODate))
+                               .arg(at(1).secsTo(at(3)))
+                               .toUtf8());
+    QCOMPARE(csv.value(2), QStringLiteral("low,50.0,F,%1,%2,%3,2,39.2,closed")
+                               .arg(at(4).toString(Qt::ISODate), at(6).toString(Qt::ISODate))
+                               .arg(at(4).secsTo(at(6)))
+                               .toUtf8());
+    // A reading of the next cycle beyond the high limit opens an entry that
+    // the end of the run leaves open.
+    if (lines.size() >= 9)
+        QVERIFY2(csv.value(3).startsWith(
+                     QStringLiteral("high,86.0,F,%1,,").arg(at(8).toString(Qt::ISODate)).toUtf8()),
+                 csv.value(3).constData());
 }
 
 QTEST_MAIN(TestCliLog)

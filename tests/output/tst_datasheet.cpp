@@ -12,6 +12,7 @@
 #include "output/reportengine.h"
 #include "output/selectedprinter.h"
 #include "pdfinspection.h"
+#include "store/alarmtable.h"
 #include "shell/MAIN.h"
 #include "storetestsupport.h"
 
@@ -59,6 +60,8 @@ private slots:
     void missingOrBrokenLayout_data();
     void missingOrBrokenLayout();
     void printerSetupUsesTheSharedPrinter();
+    void alarmLogAfterTheReadings_data();
+    void alarmLogAfterTheReadings();
 
 private:
     void activate(const QString &name);
@@ -340,6 +343,64 @@ void TestDataSheet::printerSetupUsesTheSharedPrinter()
     QCOMPARE(seen, &SelectedPrinter::printer());
     QCOMPARE(title, QStringLiteral("Printer Setup"));
     QCOMPARE(SelectedPrinter::printer().pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+void TestDataSheet::alarmLogAfterTheReadings_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("entries");
+    QTest::newRow("measurement with entries") << "Form5" << true;
+    QTest::newRow("measurement without entries") << "Form5" << false;
+    QTest::newRow("data view: no alarm log of its own") << "Form7" << true;
+}
+
+// The measurement window's sheet ends with the alarm log of the run under
+// its heading; without entries, and for other windows, no heading.
+void TestDataSheet::alarmLogAfterTheReadings()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, entries);
+    fill(window == QLatin1String("Form5") ? m_link->Table1 : m_link->Table3, 120);
+    if (entries) {
+        AlarmEntry closed;
+        closed.limitValue = 30.0;
+        closed.peak = 33.5;
+        closed.unit = QStringLiteral("C");
+        closed.start = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 1));
+        closed.last = closed.start.addSecs(2);
+        closed.end = closed.start.addSecs(4);
+        closed.readings = 3;
+        AlarmEntry open = closed;
+        open.limit = AlarmEntry::Limit::Low;
+        open.limitValue = -5.5;
+        open.peak = -7.0;
+        open.start = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 20));
+        open.last = open.start.addSecs(9);
+        open.end = QDateTime();
+        AlarmTable alarms(m_link->Database1);
+        alarms.put(0, closed);
+        alarms.put(1, open);
+    }
+    activate(window);
+    const PreviewSeen seen = printThroughCommand();
+    QVERIFY(seen.shown);
+    const QString &text = seen.pdfText;
+    const bool expected = entries && window == QLatin1String("Form5");
+    QCOMPARE(pdfHasLine(text, QStringLiteral("Alarm log")), expected);
+    if (!expected)
+        return;
+    QVERIFY(pdfHasLine(text, QStringLiteral("Limit\\s+Start\\s+End\\s+Duration s\\s+Readings\\s+Peak")));
+    QVERIFY(pdfHasLine(
+        text,
+        QStringLiteral("High 30\\.0 C\\s+2024-05-01 10:00:01\\s+2024-05-01 10:00:05\\s+4\\s+3\\s+33\\.5")));
+    QVERIFY(
+        pdfHasLine(text, QStringLiteral("Low -5\\.5 C\\s+2024-05-01 10:00:20\\s+open\\s+9\\s+3\\s+-7\\.0")));
+    // After the last reading.
+    const QRegularExpression lastRow(QStringLiteral("^\\s*120\\s+2024-05-01"),
+                                     QRegularExpression::MultilineOption);
+    const qsizetype lastRowAt = lastRow.match(text).capturedStart();
+    QVERIFY(lastRowAt >= 0);
+    QVERIFY(text.indexOf(QStringLiteral("Alarm log")) > lastRowAt);
 }
 
 QTEST_MAIN(TestDataSheet)

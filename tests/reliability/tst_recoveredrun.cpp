@@ -1,15 +1,16 @@
 // A live run killed (SIGKILL) while it records: the next start writes the
-// readings that were in MeaData to a "Recovered ..." log file, says where in
-// one message and empties the tables; a run that went through the program's
-// own close leaves nothing to recover. The run is this test started again
-// as a child holding the real device link and measurement window, reading
-// from the simulator and printing the row count after every reading. The
-// recovered file is compared with the readings the simulator answered.
+// readings that were in MeaData to a "Recovered ..." log file and the run's
+// alarm log beside it, says where in one message and empties the tables; a run that went through the
+// program's own close leaves nothing to recover. The run is this test started again as a child holding the
+// real device link and measurement window, reading from the simulator and printing the row count after every
+// reading. The recovered file is compared with the readings the simulator answered.
 #include "../store/logfiletestsupport.h"
 #include "linkfixture.h"
 
 #include "common/apppaths.h"
 #include "measure/Measuring.h"
+#include "store/alarmtable.h"
+#include "store/decimalformat.h"
 #include "store/logfilereader.h"
 
 #include <QApplication>
@@ -34,6 +35,10 @@ int runChild(const QString &folder, bool close)
     TForm6 link;
     link.FormCreate();
     SystemVars.unitCelsius = true;
+    // Every reading after the first lies above the high limit.
+    SystemVars.alarmOn = true;
+    SystemVars.systemHal = 21.0;
+    SystemVars.systemLal = -50.0;
     auto *window = new TForm5;
     SystemVars.measureWindow = window;
     window->show();
@@ -122,6 +127,7 @@ void TestRecoveredRun::nextStartRecoversTheReadings()
     TForm6 link;
     link.FormCreate();
     QCOMPARE(link.Table1.recordCount(), 0);
+    QVERIFY(AlarmTable(link.Database1).entries().isEmpty());
     if (!killed) {
         QCOMPARE(env.dialogs.shown.size(), 0);
         QCOMPARE(recoveredFiles(env), QStringList());
@@ -155,6 +161,23 @@ void TestRecoveredRun::nextStartRecoversTheReadings()
         QVERIFY2(stamp >= previous && stamp <= ended, qPrintable(rowText(row)));
         previous = stamp;
     }
+
+    // Beside it the alarm log: one entry, open, from the second reading to
+    // the last one recovered, each stored with its row.
+    const auto isoStamp = [](const MeasureRecord &row) {
+        return QDateTime::fromString(row.date + QLatin1Char(' ') + row.time,
+                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    const QDateTime start = isoStamp(rows.at(1));
+    const QDateTime last = isoStamp(rows.last());
+    QCOMPARE(env.dir.readFile(QFileInfo(file).completeBaseName() + QStringLiteral(".alarms.csv")),
+             QStringLiteral("limit,limit_value,unit,start,end,duration_s,readings,peak,state\n"
+                            "high,21.0,C,%1,,%2,%3,%4,open\n")
+                 .arg(start.toString(Qt::ISODate))
+                 .arg(start.secsTo(last))
+                 .arg(rows.size() - 1)
+                 .arg(formatOneDecimal(rows.last().meavalue))
+                 .toUtf8());
 }
 
 int main(int argc, char *argv[])

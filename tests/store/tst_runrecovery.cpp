@@ -1,8 +1,10 @@
 // Saving the rows of a run that ended without the program's own close: only
 // a marker left by such a run and rows in MeaData write a file; the file
-// loads back as the rows; a failure is told and the rows stay.
+// loads back as the rows, its alarm log lies beside it; a failure is told
+// and the rows stay.
 #include "logfiletestsupport.h"
 
+#include "store/alarmtable.h"
 #include "store/logfilereader.h"
 #include "store/runrecovery.h"
 
@@ -55,11 +57,14 @@ void TestRunRecovery::writesOnlyAfterAnUnclosedRunWithRows()
         if (closed)
             earlier.markClosed();
     }
-    const RunRecovery::Result result = RunRecovery(folder()).recover(m_env->meaData, m_now);
+    const RunRecovery::Result result =
+        RunRecovery(folder()).recover(m_env->meaData, AlarmTable(m_env->db), m_now);
     const QString expected = m_env->path(QStringLiteral("Recovered 2026-12-10 23-05-09.klg"));
     QCOMPARE(result.outcome, written ? RunRecovery::Outcome::Written : RunRecovery::Outcome::Nothing);
     QCOMPARE(result.path, written ? expected : QString());
-    QCOMPARE(recoveredFiles(), written ? QStringList{QFileInfo(expected).fileName()} : QStringList());
+    const QStringList files{QStringLiteral("Recovered 2026-12-10 23-05-09.alarms.csv"),
+                            QFileInfo(expected).fileName()};
+    QCOMPARE(recoveredFiles(), written ? files : QStringList());
     QCOMPARE(m_env->meaData.recordCount(), rows); // emptying is the caller's
 }
 
@@ -73,8 +78,24 @@ void TestRunRecovery::recoveredFileLoadsBackAsTheRows()
                                     logRecord(3, "2026-12-10", "23:01:02", 1022.04, 1.0, "C")};
     for (const MeasureRecord &r : rows)
         m_env->meaData.append(r);
+    AlarmEntry open;
+    open.limitValue = 1000.0;
+    open.peak = 1022.0;
+    open.unit = QStringLiteral("C");
+    open.start = open.last = QDateTime(QDate(2026, 12, 10), QTime(23, 1, 2));
+    open.readings = 1;
+    AlarmEntry closed = open;
+    closed.limit = AlarmEntry::Limit::Low;
+    closed.limitValue = -4.2;
+    closed.peak = -4.3;
+    closed.start = closed.last = QDateTime(QDate(2026, 12, 10), QTime(23, 1, 1));
+    closed.end = open.start;
+    AlarmTable alarms(m_env->db);
+    alarms.put(0, closed);
+    alarms.put(1, open);
 
-    const RunRecovery::Result result = RunRecovery(folder()).recover(m_env->meaData, m_now);
+    const RunRecovery::Result result =
+        RunRecovery(folder()).recover(m_env->meaData, AlarmTable(m_env->db), m_now);
     QCOMPARE(result.outcome, RunRecovery::Outcome::Written);
 
     QVERIFY(loadLogFile(result.path, m_env->db, m_env->loadData, 1, true).accepted);
@@ -84,6 +105,12 @@ void TestRunRecovery::recoveredFileLoadsBackAsTheRows()
         expected << rowText(r);
     }
     QCOMPARE(rowTexts(m_env->loadData), expected);
+
+    QFile csv(m_env->path(QStringLiteral("Recovered 2026-12-10 23-05-09.alarms.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll(), QByteArray("limit,limit_value,unit,start,end,duration_s,readings,peak,state\n"
+                                       "low,-4.2,C,2026-12-10T23:01:01,2026-12-10T23:01:02,1,1,-4.3,closed\n"
+                                       "high,1000.0,C,2026-12-10T23:01:02,,0,1,1022.0,open\n"));
 }
 
 // A folder in the way of the file: the reason is returned, nothing is left
@@ -95,7 +122,8 @@ void TestRunRecovery::failureIsToldAndKeepsTheRows()
     const QString name = RunRecovery::fileName(m_now);
     QVERIFY(QDir(folder()).mkdir(name));
 
-    const RunRecovery::Result result = RunRecovery(folder()).recover(m_env->meaData, m_now);
+    const RunRecovery::Result result =
+        RunRecovery(folder()).recover(m_env->meaData, AlarmTable(m_env->db), m_now);
     QCOMPARE(result.outcome, RunRecovery::Outcome::Failed);
     QCOMPARE(result.path, m_env->path(name));
     QVERIFY2(result.error.contains(name), qPrintable(result.error));
