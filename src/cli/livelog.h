@@ -13,6 +13,7 @@
 #include <optional>
 
 class MeasureTable;
+class RemoteStation;
 class TForm6;
 
 // One live run on the command line. It takes the readings as the measurement
@@ -31,6 +32,8 @@ public:
         SeriesFile::Format format = SeriesFile::Format::Log;
         // How often a .klg file is rewritten during the run (at least hourly).
         qint64 saveEveryMs = 60 * 1000;
+        // Where each reading is also sent, when given.
+        RemoteStation *remote = nullptr;
     };
 
     // link: connected to the thermometer, its tables open.

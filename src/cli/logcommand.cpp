@@ -2,8 +2,10 @@
 
 #include "cli/cliarguments.h"
 #include "cli/livelog.h"
+#include "cli/remotestation.h"
 #include "cli/workspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -46,7 +48,9 @@ int runLog(const QStringList &arguments)
                        "  2026-12-11T03:04:05,25.3,C,0.95\n"
                        "(local time in ISO 8601, the value with one decimal). Ctrl-C, SIGTERM or the\n"
                        "duration end the run. FILE, if given, is written at the end; a .klg file is\n"
-                       "also rewritten during the run, every minute unless --save-every says otherwise."));
+                       "also rewritten during the run, every minute unless --save-every says otherwise.\n"
+                       "With --database, each reading is also queued on this computer and sent to the\n"
+                       "PostgreSQL server from there, so that none is lost while the server is away."));
     const QCommandLineOption port = Cli::portOption();
     const QCommandLineOption rate(QStringLiteral("rate"),
                                   QStringLiteral("Seconds between two readings (1 to 9999)."),
@@ -62,10 +66,14 @@ int runLog(const QStringList &arguments)
                                        QStringLiteral("How often a .klg FILE is rewritten during the run, in "
                                                       "the form of --duration (default 1m)."),
                                        QStringLiteral("T"));
-    for (const QCommandLineOption &option : {port, rate, duration, output, unit, saveEvery})
+    for (const QCommandLineOption &option : {port, rate, duration, output, unit, saveEvery,
+                                             RemoteStation::databaseOption(), RemoteStation::stationOption()})
         line.addOption(option);
     if (const std::optional<int> done = line.parse(arguments))
         return *done;
+    std::optional<RemoteStation::Target> target;
+    if (const std::optional<int> wrong = RemoteStation::readOptions(line, target))
+        return *wrong;
 
     LiveLog::Options options;
     if (!line.isSet(port))
@@ -106,6 +114,10 @@ int runLog(const QStringList &arguments)
             return Cli::fail(QStringLiteral("Cannot write %1: the folder %2 is missing or not writable")
                                  .arg(options.file, QDir::toNativeSeparators(folder.filePath())));
     }
+    if (target) {
+        if (const std::optional<int> refused = RemoteStation::checkLogin(target->url))
+            return *refused;
+    }
 
     Workspace workspace;
     const QString failure = workspace.connect(options.port);
@@ -116,6 +128,11 @@ int runLog(const QStringList &arguments)
     // A closed pipe on stdout is seen as a write error, not as a signal that
     // would end the run before the file is written.
     std::signal(SIGPIPE, SIG_IGN);
+    std::optional<RemoteStation> remote;
+    if (target) {
+        remote.emplace(QStringLiteral("log"), *target, QCoreApplication::instance());
+        options.remote = &*remote;
+    }
     LiveLog log(workspace.link(), options);
     return log.exec();
 }
