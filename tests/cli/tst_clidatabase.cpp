@@ -92,6 +92,9 @@ void TestCliDatabase::init()
     if (!m_cluster)
         QSKIP("PostgreSQL's initdb and pg_ctl are not installed (apt-get install postgresql)");
     QVERIFY2(m_cluster->ok(), qPrintable(m_cluster->error()));
+    // A test that failed while the server was stopped leaves it stopped.
+    if (!m_cluster->running())
+        QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
     m_cluster->rows(QStringLiteral("DROP TABLE IF EXISTS readings, alarms"));
 }
 
@@ -119,7 +122,10 @@ QList<ServerRow> TestCliDatabase::serverRows(const QString &station, const QStri
             .arg(station, runFilter);
     for (const QStringList &r : m_cluster->rows(sql)) {
         if (r.size() != 7) {
-            out.append(ServerRow{-1, r.join(QLatin1Char(' '))});
+            ServerRow failed;
+            failed.recno = -1;
+            failed.value = r.join(QLatin1Char(' '));
+            out.append(failed);
             continue;
         }
         out.append(ServerRow{r[0].toLongLong(), r[1], r[2], r[3], r[4], r[5].toLongLong(), r[6]});

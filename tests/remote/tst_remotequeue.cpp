@@ -101,6 +101,9 @@ void TestRemoteQueue::initTestCase()
 void TestRemoteQueue::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
+    // A test that failed while the server was stopped leaves it stopped.
+    if (m_cluster && m_cluster->ok() && !m_cluster->running())
+        m_cluster->start();
     if (m_cluster && m_cluster->ok())
         m_cluster->rows(QStringLiteral("DROP TABLE IF EXISTS readings, alarms"));
 }

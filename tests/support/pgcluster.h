@@ -95,6 +95,7 @@ public:
     PgCluster &operator=(const PgCluster &) = delete;
 
     bool ok() const { return m_error.isEmpty(); }
+    bool running() const { return m_running; }
     QString error() const { return m_error; }
     QString socketDir() const { return m_home; }
 
