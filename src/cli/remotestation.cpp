@@ -117,19 +117,26 @@ void RemoteStation::add(RemoteReading reading)
     m_forwarder->wake();
 }
 
-bool RemoteStation::finish()
+void RemoteStation::add(RemoteAlarm alarm)
+{
+    alarm.station = m_target.station;
+    alarm.runStart = m_runStart;
+    m_outbox.add(m_target.url.text(), alarm);
+    m_forwarder->wake();
+}
+
+void RemoteStation::finish()
 {
     if (m_finished)
-        return true;
+        return;
     m_finished = true;
     const qint64 left = m_forwarder->finish();
     if (left == 0)
-        return true;
+        return;
     note(QStringLiteral("%1 readings of station %2 stay queued in %3; the next run or 'kelvora-cli flush "
                         "--database %4' sends them")
              .arg(left < 0 ? QStringLiteral("Some") : QString::number(left), m_target.station,
                   QDir::toNativeSeparators(m_outbox.path()), m_target.url.text()));
-    return false;
 }
 
 void RemoteStation::note(const QString &text) const

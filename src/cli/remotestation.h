@@ -47,12 +47,12 @@ public:
     static RemoteReading readingOf(const MeasureRecord &row, RemoteReading::Source source,
                                    const QDateTime &takenAt = QDateTime());
 
-    QDateTime runStart() const { return m_runStart; }
-    // Queues the reading (in a transaction of its own) and has it sent.
+    // Queues the reading or alarm of this run (in a transaction of its own)
+    // and has it sent; the station and run start are filled in here.
     void add(RemoteReading reading);
+    void add(RemoteAlarm alarm);
     // A last try to send what is queued; says on stderr what is left.
-    // Returns false when entries stay in the queue.
-    bool finish();
+    void finish();
 
 private:
     void note(const QString &text) const;

@@ -235,15 +235,18 @@ void TestCliDatabase::serverAwayForPartOfARun()
 
 void TestCliDatabase::killedStationSendsItsQueueLater_data()
 {
+    QTest::addColumn<bool>("killed");
     QTest::addColumn<QString>("next");
-    QTest::newRow("flush") << QStringLiteral("flush");
-    QTest::newRow("next run") << QStringLiteral("log");
+    QTest::newRow("killed, flush") << true << QStringLiteral("flush");
+    QTest::newRow("killed, next run") << true << QStringLiteral("log");
+    QTest::newRow("ended while away, flush") << false << QStringLiteral("flush");
 }
 
-// A station killed while the server is away keeps its queue; the next run
-// or the flush command sends it once the server is back.
+// A station killed (or ended) while the server is away keeps its queue; the
+// next run or the flush command sends it once the server is back.
 void TestCliDatabase::killedStationSendsItsQueueLater()
 {
+    QFETCH(bool, killed);
     QFETCH(QString, next);
     Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")), Ramp);
     QVERIFY(sim.running());
@@ -255,9 +258,13 @@ void TestCliDatabase::killedStationSendsItsQueueLater()
         QVERIFY(m_cluster->stop());
         QTRY_VERIFY_WITH_TIMEOUT(cli.errorText().contains(QLatin1String("cannot be reached")), 10000);
         QVERIFY2(cli.waitForLines(int(cli.lines().size()) + 3, 15000), qPrintable(cli.errorText()));
-        ::kill(pid_t(cli.pid()), SIGKILL);
-        QVERIFY(cli.waitForEnd(5000));
-        QVERIFY(!cli.endedNormally());
+        ::kill(pid_t(cli.pid()), killed ? SIGKILL : SIGINT);
+        QVERIFY(cli.waitForEnd(20000));
+        if (!killed) {
+            QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+            QVERIFY2(cli.errorText().contains(QLatin1String("stay queued")), qPrintable(cli.errorText()));
+        }
+        QCOMPARE(cli.endedNormally(), !killed);
         lines = cli.lines();
     }
     QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
