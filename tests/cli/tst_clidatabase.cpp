@@ -265,6 +265,8 @@ void TestCliDatabase::killedStationSendsItsQueueLater()
             QVERIFY2(cli.errorText().contains(QLatin1String("stay queued")), qPrintable(cli.errorText()));
         }
         QCOMPARE(cli.endedNormally(), !killed);
+        // The queue lies in the user's data folder.
+        QVERIFY(QFile::exists(path(QStringLiteral("data/kelvora-cli/queue.sqlite"))));
         lines = cli.lines();
     }
     QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
