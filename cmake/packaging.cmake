@@ -74,4 +74,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://kelvora.example.org/)
 # the SQLite driver of the database and the further platform plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
+# kelvora-cli --database sends readings through the PostgreSQL driver.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 include(CPack)

@@ -1,11 +1,13 @@
 #include "cli/downloadcommand.h"
 
 #include "cli/cliarguments.h"
+#include "cli/remotestation.h"
 #include "cli/seriesfile.h"
 #include "cli/workspace.h"
 #include "import/logic/recorddownload.h"
 #include "import/logic/recordimport.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -50,7 +52,8 @@ int runDownload(const QStringList &arguments)
         QStringLiteral("download"),
         QStringLiteral("Downloads the records stored in the thermometer's memory and writes "
                        "them to FILE: a log file (.klg), a CSV file (.csv) or a spreadsheet "
-                       "(.xls or .xlsx), chosen by its extension."));
+                       "(.xls or .xlsx), chosen by its extension. With --database, the records also go\n"
+                       "to the PostgreSQL server, queued on this computer first."));
     const QCommandLineOption port = Cli::portOption();
     const QCommandLineOption output = Cli::outputOption();
     const QCommandLineOption unit = Cli::unitOption(
@@ -58,8 +61,13 @@ int runDownload(const QStringList &arguments)
     line.addOption(port);
     line.addOption(output);
     line.addOption(unit);
+    line.addOption(RemoteStation::databaseOption());
+    line.addOption(RemoteStation::stationOption());
     if (const std::optional<int> done = line.parse(arguments))
         return *done;
+    std::optional<RemoteStation::Target> target;
+    if (const std::optional<int> wrong = RemoteStation::readOptions(line, target))
+        return *wrong;
     if (!line.isSet(port))
         return line.usageError(QStringLiteral("no serial port given (--port P)"));
     QString out;
@@ -71,6 +79,10 @@ int runDownload(const QStringList &arguments)
     std::optional<bool> celsius;
     if (const std::optional<int> wrong = line.readUnit(unit, celsius))
         return *wrong;
+    if (target) {
+        if (const std::optional<int> refused = RemoteStation::checkLogin(target->url))
+            return *refused;
+    }
 
     Workspace workspace;
     TForm6 &link = workspace.link();
@@ -83,6 +95,10 @@ int runDownload(const QStringList &arguments)
     if (!failure.isEmpty())
         return Cli::fail(failure);
 
+    // The download is the run whose readings go to the database.
+    std::optional<RemoteStation> remote;
+    if (target)
+        remote.emplace(QStringLiteral("download"), *target, QCoreApplication::instance());
     DownloadHold hold;
     RecordDownload download(link);
     ProgressLine progressLine;
@@ -105,8 +121,13 @@ int runDownload(const QStringList &arguments)
     const ImportedRecords records =
         RecordImport::fromDownload(v.logValues.data(), v.logEms.data(), v.logCount, *celsius);
     hold.release();
-    SeriesFile::write(out, format, RecordImport::tableRows(records, *celsius), link.Database1, link.Table2,
-                      LogValueText::Shortest);
+    const QVector<MeasureRecord> rows = RecordImport::tableRows(records, *celsius);
+    SeriesFile::write(out, format, rows, link.Database1, link.Table2, LogValueText::Shortest);
+    if (remote) {
+        for (const MeasureRecord &row : rows)
+            remote->add(RemoteStation::readingOf(row, RemoteReading::Source::Download));
+        remote->finish();
+    }
     if (result.portLost)
         return Cli::fail(RecordImport::connectionBrokeText(records.count()) +
                          QStringLiteral(" They were written to %1; the thermometer may hold more.").arg(out));

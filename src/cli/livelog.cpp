@@ -1,6 +1,7 @@
 #include "cli/livelog.h"
 
 #include "cli/cliarguments.h"
+#include "cli/remotestation.h"
 #include "common/kelvoraerror.h"
 #include "devicelink/delay.h"
 #include "devicelink/systemvar.h"
@@ -59,6 +60,8 @@ int LiveLog::exec()
     // after Stop, while "ATU" leaves the port.
     delay(LastCommandMs);
     SystemVars.measureWindow = nullptr;
+    if (m_options.remote)
+        m_options.remote->finish();
     if (!m_error.isEmpty()) {
         Cli::printError(m_error);
         saveFile();
@@ -97,6 +100,8 @@ void LiveLog::takeReading()
     const LiveReading reading =
         liveReading(v.lastValue, v.lastEms, m_options.celsius, table.recordCount() + 1, recordStamp(moment));
     table.append(reading.record);
+    if (m_options.remote)
+        m_options.remote->add(RemoteStation::readingOf(reading.record, RemoteReading::Source::Live, moment));
     logAlarms(moment, v.lastValue);
     Cli::printOut(QStringLiteral("%1,%2,%3,%4\n")
                       .arg(moment.toString(Qt::ISODate), reading.value, reading.record.unit,

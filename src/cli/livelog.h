@@ -14,6 +14,7 @@
 #include <optional>
 
 class MeasureTable;
+class RemoteStation;
 class TForm6;
 
 // One live run on the command line. It takes the readings as the measurement
@@ -38,6 +39,8 @@ public:
         // Alarm limits in degrees Celsius; none: no excursion beyond that side.
         std::optional<double> lowLimit;
         std::optional<double> highLimit;
+        // Where each reading is also sent, when given.
+        RemoteStation *remote = nullptr;
     };
 
     // link: connected to the thermometer, its tables open.

@@ -2,9 +2,11 @@
 
 #include "cli/cliarguments.h"
 #include "cli/livelog.h"
+#include "cli/remotestation.h"
 #include "cli/workspace.h"
 #include "store/decimalformat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -49,7 +51,9 @@ int runLog(const QStringList &arguments)
                        "duration end the run. FILE, if given, is written at the end; a .klg file is\n"
                        "also rewritten during the run, every minute unless --save-every says otherwise.\n"
                        "With --high or --low, each run of readings beyond a limit is an alarm log entry,\n"
-                       "printed on stderr when it ends; FILE gets the log beside it as NAME.alarms.csv."));
+                       "printed on stderr when it ends; FILE gets the log beside it as NAME.alarms.csv.\n"
+                       "With --database, each reading is also queued on this computer and sent to the\n"
+                       "PostgreSQL server from there, so that none is lost while the server is away."));
     const QCommandLineOption port = Cli::portOption();
     const QCommandLineOption rate(QStringLiteral("rate"),
                                   QStringLiteral("Seconds between two readings (1 to 9999)."),
@@ -73,10 +77,14 @@ int runLog(const QStringList &arguments)
                                  QStringLiteral("Low alarm limit in the unit of the readings: readings "
                                                 "below it are logged as alarms."),
                                  QStringLiteral("T"));
-    for (const QCommandLineOption &option : {port, rate, duration, output, unit, saveEvery, high, low})
+    for (const QCommandLineOption &option : {port, rate, duration, output, unit, saveEvery, high, low,
+                                             RemoteStation::databaseOption(), RemoteStation::stationOption()})
         line.addOption(option);
     if (const std::optional<int> done = line.parse(arguments))
         return *done;
+    std::optional<RemoteStation::Target> target;
+    if (const std::optional<int> wrong = RemoteStation::readOptions(line, target))
+        return *wrong;
 
     LiveLog::Options options;
     if (!line.isSet(port))
@@ -128,6 +136,10 @@ int runLog(const QStringList &arguments)
             return Cli::fail(QStringLiteral("Cannot write %1: the folder %2 is missing or not writable")
                                  .arg(options.file, QDir::toNativeSeparators(folder.filePath())));
     }
+    if (target) {
+        if (const std::optional<int> refused = RemoteStation::checkLogin(target->url))
+            return *refused;
+    }
 
     Workspace workspace;
     const QString failure = workspace.connect(options.port);
@@ -138,6 +150,11 @@ int runLog(const QStringList &arguments)
     // A closed pipe on stdout is seen as a write error, not as a signal that
     // would end the run before the file is written.
     std::signal(SIGPIPE, SIG_IGN);
+    std::optional<RemoteStation> remote;
+    if (target) {
+        remote.emplace(QStringLiteral("log"), *target, QCoreApplication::instance());
+        options.remote = &*remote;
+    }
     LiveLog log(workspace.link(), options);
     return log.exec();
 }

@@ -2,6 +2,7 @@
 #include "cli/cliarguments.h"
 #include "cli/convertcommand.h"
 #include "cli/downloadcommand.h"
+#include "cli/flushcommand.h"
 #include "cli/infocommand.h"
 #include "cli/logcommand.h"
 #include "cli/sheetcommand.h"
@@ -19,12 +20,13 @@ struct Command {
     int (*run)(const QStringList &arguments);
 };
 
-const std::array<Command, 5> Commands{{
+const std::array<Command, 6> Commands{{
     {"info", "print the thermometer's settings", runInfo},
     {"download", "download the thermometer's stored records to .klg, .csv, .xls or .xlsx", runDownload},
     {"log", "measure live and print each reading", runLog},
     {"convert", "convert a log file to .klg, .csv, .xls or .xlsx", runConvert},
     {"sheet", "print the data sheet of a log file to PDF", runSheet},
+    {"flush", "send the readings queued for a database server", runFlush},
 }};
 
 QString programHelp()

@@ -1,0 +1,380 @@
+// kelvora-cli log, download and flush with --database against the simulator
+// and a PostgreSQL server of the test's own: the readings arrive as the
+// simulator answered them, also across a server that goes away, a station
+// that is killed meanwhile, and two stations at once; bad options and a
+// refused login end the command before it touches the port.
+#include "cliprocess.h"
+#include "linkfixture.h"
+#include "pgcluster.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const QStringList Ramp{QStringLiteral("--profile"), QStringLiteral("ramp:200:15")};
+
+// The simulator's readings of the ramp profile: 20.0, 21.5, 23.0, ...
+QString rampValue(int index)
+{
+    return QString::number(20.0 + 1.5 * index, 'f', 1);
+}
+
+struct ServerRow {
+    qint64 recno = 0;
+    QString value; // one decimal
+    QString unit;
+    QString ems;
+    QString source;
+    qint64 takenAt = 0; // seconds since the epoch
+    QString runStart;
+};
+
+// The time of a printed line "2026-12-11T03:04:05,25.3,C,0.95" in seconds
+// since the epoch, and its value.
+std::pair<qint64, QString> printed(const QString &line)
+{
+    const QStringList fields = line.split(QLatin1Char(','));
+    return {QDateTime::fromString(fields.value(0), Qt::ISODate).toSecsSinceEpoch(), fields.value(1)};
+}
+
+} // namespace
+
+class TestCliDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void liveRunArrivesAsAnswered();
+    void downloadArrivesAsAnswered();
+    void serverAwayForPartOfARun();
+    void killedStationSendsItsQueueLater_data();
+    void killedStationSendsItsQueueLater();
+    void twoStationsAtOnce();
+    void startFailures_data();
+    void startFailures();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QStringList logArguments(const QString &port, const QString &station,
+                             const QStringList &extra = {}) const;
+    QList<ServerRow> serverRows(const QString &station, const QString &runFilter = QString()) const;
+    // The rows are the printed readings of a run, one each in order, with
+    // the values of the simulator's ramp from rampStart on.
+    void verifyRun(const QList<ServerRow> &rows, const QStringList &lines, int rampStart = 0);
+    int answered(const QString &answerLog) const
+    {
+        return int(Simulator::commandsIn(answerLog).count(QStringLiteral("ATR")));
+    }
+
+    std::unique_ptr<PgCluster> m_cluster;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCliDatabase::initTestCase()
+{
+    qputenv("PGPASSWORD", PgCluster::Password);
+    qputenv("PGPASSFILE", "/nonexistent");
+    if (!PgCluster::binDir().isEmpty())
+        m_cluster = std::make_unique<PgCluster>();
+}
+
+void TestCliDatabase::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    // Every test has a queue of its own, in the data folder of its own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
+    if (!m_cluster)
+        QSKIP("PostgreSQL's initdb and pg_ctl are not installed (apt-get install postgresql)");
+    QVERIFY2(m_cluster->ok(), qPrintable(m_cluster->error()));
+    // A test that failed while the server was stopped leaves it stopped.
+    if (!m_cluster->running())
+        QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
+    m_cluster->rows(QStringLiteral("DROP TABLE IF EXISTS readings, alarms"));
+}
+
+void TestCliDatabase::cleanup()
+{
+    m_dir.reset();
+}
+
+QStringList TestCliDatabase::logArguments(const QString &port, const QString &station,
+                                          const QStringList &extra) const
+{
+    return QStringList{QStringLiteral("log"),    QStringLiteral("--port"),    path(port),
+                       QStringLiteral("--rate"), QStringLiteral("1"),         QStringLiteral("--database"),
+                       m_cluster->url(),         QStringLiteral("--station"), station} +
+           extra;
+}
+
+QList<ServerRow> TestCliDatabase::serverRows(const QString &station, const QString &runFilter) const
+{
+    QList<ServerRow> out;
+    const QString sql =
+        QStringLiteral("SELECT recno, to_char(value, 'FM99990.0'), unit, emissivity, source, "
+                       "floor(extract(epoch FROM taken_at))::bigint, run_start::text FROM readings "
+                       "WHERE station = '%1' %2 ORDER BY run_start, recno")
+            .arg(station, runFilter);
+    for (const QStringList &r : m_cluster->rows(sql)) {
+        if (r.size() != 7) {
+            ServerRow failed;
+            failed.recno = -1;
+            failed.value = r.join(QLatin1Char(' '));
+            out.append(failed);
+            continue;
+        }
+        out.append(ServerRow{r[0].toLongLong(), r[1], r[2], r[3], r[4], r[5].toLongLong(), r[6]});
+    }
+    return out;
+}
+
+void TestCliDatabase::verifyRun(const QList<ServerRow> &rows, const QStringList &lines, int rampStart)
+{
+    QCOMPARE(rows.size(), lines.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const ServerRow &row = rows.at(i);
+        const auto [at, value] = printed(lines.at(i));
+        QCOMPARE(row.recno, qint64(i + 1));
+        QCOMPARE(row.value, rampValue(rampStart + i));
+        QCOMPARE(value, row.value);
+        QCOMPARE(row.takenAt, at);
+        QCOMPARE(row.unit, QStringLiteral("C"));
+        QCOMPARE(row.ems, QStringLiteral("0.95"));
+        QCOMPARE(row.source, QStringLiteral("live"));
+        QCOMPARE(row.runStart, rows.first().runStart);
+    }
+}
+
+// Every reading the simulator answered is in the table, in order, with the
+// time it was printed; the table was made by the run.
+void TestCliDatabase::liveRunArrivesAsAnswered()
+{
+    const QString answers = path(QStringLiteral("answers.log"));
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
+    QVERIFY(sim.running());
+    CliProcess cli(path(QString()));
+    QVERIFY(cli.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
+                                 {QStringLiteral("--duration"), QStringLiteral("6s")})));
+    QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+    QVERIFY2(!cli.errorText().contains(QLatin1String("database")), qPrintable(cli.errorText()));
+    const QStringList lines = cli.lines();
+    QVERIFY(lines.size() >= 4);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.commands().contains(QStringLiteral("ATU")), 3000);
+    // An answer whose reading the run had no time left to take is the only
+    // one that may be missing.
+    const int sent = answered(answers);
+    QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+    verifyRun(serverRows(QStringLiteral("oven 1")), lines);
+}
+
+// The records of a download arrive with their numbers, values, units and
+// emissivities as the simulator sent them.
+void TestCliDatabase::downloadArrivesAsAnswered()
+{
+    const QList<int> tenths{253, -120, 999, 5, 371};
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  {QStringLiteral("--records"), QStringLiteral("300"), QStringLiteral("--profile"),
+                   QStringLiteral("list:253,-120,999,5,371"), QStringLiteral("--record-ems"),
+                   QStringLiteral("95,80")});
+    QVERIFY(sim.running());
+    CliProcess cli(path(QString()));
+    QVERIFY(
+        cli.run({QStringLiteral("download"), QStringLiteral("--port"), path(QStringLiteral("thermometer")),
+                 QStringLiteral("-o"), path(QStringLiteral("out.csv")), QStringLiteral("--database"),
+                 m_cluster->url(), QStringLiteral("--station"), QStringLiteral("oven-7")},
+                60000));
+    QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+    const QList<ServerRow> rows = serverRows(QStringLiteral("oven-7"));
+    QCOMPARE(rows.size(), 300);
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].recno, qint64(i + 1));
+        QCOMPARE(rows[i].value, QString::number(tenths[i % 5] / 10.0, 'f', 1));
+        QCOMPARE(rows[i].ems, i % 2 ? QStringLiteral("0.8") : QStringLiteral("0.95"));
+        QCOMPARE(rows[i].unit, QStringLiteral("C"));
+        QCOMPARE(rows[i].source, QStringLiteral("download"));
+        QCOMPARE(rows[i].runStart, rows[0].runStart);
+    }
+}
+
+// The server stops for some seconds in the middle of a run: the run goes on,
+// says so once, and when the server is back every reading is there once.
+void TestCliDatabase::serverAwayForPartOfARun()
+{
+    const QString answers = path(QStringLiteral("answers.log"));
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
+    QVERIFY(sim.running());
+    CliProcess cli(path(QString()));
+    cli.start(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1")));
+    QVERIFY2(cli.waitForLines(3, 15000), qPrintable(cli.errorText()));
+    QTRY_COMPARE_WITH_TIMEOUT(serverRows(QStringLiteral("oven 1")).size(), 3, 5000);
+    QVERIFY(m_cluster->stop());
+    QTRY_VERIFY_WITH_TIMEOUT(cli.errorText().contains(QLatin1String("cannot be reached")), 10000);
+    const int before = int(cli.lines().size());
+    QVERIFY2(cli.waitForLines(before + 4, 15000), qPrintable(cli.errorText()));
+    QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
+    QTRY_VERIFY_WITH_TIMEOUT(cli.errorText().contains(QLatin1String("is back")), 15000);
+    QVERIFY2(cli.waitForLines(int(cli.lines().size()) + 2, 15000), qPrintable(cli.errorText()));
+    ::kill(pid_t(cli.pid()), SIGINT);
+    QVERIFY(cli.waitForEnd(20000));
+    QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+    QCOMPARE(cli.errorText().count(QLatin1String("cannot be reached")), 1);
+    QVERIFY2(!cli.errorText().contains(QLatin1String("stay queued")), qPrintable(cli.errorText()));
+
+    const QStringList lines = cli.lines();
+    const int sent = answered(answers);
+    QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+    verifyRun(serverRows(QStringLiteral("oven 1")), lines);
+}
+
+void TestCliDatabase::killedStationSendsItsQueueLater_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("killed, flush") << true << QStringLiteral("flush");
+    QTest::newRow("killed, next run") << true << QStringLiteral("log");
+    QTest::newRow("ended while away, flush") << false << QStringLiteral("flush");
+}
+
+// A station killed (or ended) while the server is away keeps its queue; the
+// next run or the flush command sends it once the server is back.
+void TestCliDatabase::killedStationSendsItsQueueLater()
+{
+    QFETCH(bool, killed);
+    QFETCH(QString, next);
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")), Ramp);
+    QVERIFY(sim.running());
+    QStringList lines;
+    {
+        CliProcess cli(path(QString()));
+        cli.start(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1")));
+        QVERIFY2(cli.waitForLines(2, 15000), qPrintable(cli.errorText()));
+        QVERIFY(m_cluster->stop());
+        QTRY_VERIFY_WITH_TIMEOUT(cli.errorText().contains(QLatin1String("cannot be reached")), 10000);
+        QVERIFY2(cli.waitForLines(int(cli.lines().size()) + 3, 15000), qPrintable(cli.errorText()));
+        ::kill(pid_t(cli.pid()), killed ? SIGKILL : SIGINT);
+        QVERIFY(cli.waitForEnd(20000));
+        if (!killed) {
+            QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+            QVERIFY2(cli.errorText().contains(QLatin1String("stay queued")), qPrintable(cli.errorText()));
+        }
+        QCOMPARE(cli.endedNormally(), !killed);
+        // The queue lies in the user's data folder.
+        QVERIFY(QFile::exists(path(QStringLiteral("data/kelvora-cli/queue.sqlite"))));
+        lines = cli.lines();
+    }
+    QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
+    QVERIFY(serverRows(QStringLiteral("oven 1")).size() < lines.size());
+
+    CliProcess later(path(QString()));
+    if (next == QLatin1String("flush")) {
+        QVERIFY(later.run({QStringLiteral("flush"), QStringLiteral("--database"), m_cluster->url()}));
+        QVERIFY2(later.errorText().contains(QLatin1String("queued readings sent")),
+                 qPrintable(later.errorText()));
+    } else {
+        QVERIFY(later.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
+                                       {QStringLiteral("--duration"), QStringLiteral("2s")})));
+    }
+    QVERIFY2(later.endedNormally() && later.exitCode() == 0, qPrintable(later.errorText()));
+    // The killed run, whole, apart from the next run's readings.
+    const QString firstRun = QStringLiteral("AND run_start = (SELECT min(run_start) FROM readings)");
+    verifyRun(serverRows(QStringLiteral("oven 1"), firstRun), lines);
+}
+
+// Two stations logging into one table at once, from one computer and so one
+// queue file: each station's rows are its own thermometer's readings.
+void TestCliDatabase::twoStationsAtOnce()
+{
+    Simulator first(path(QStringLiteral("first")), path(QStringLiteral("first.log")), Ramp);
+    Simulator second(path(QStringLiteral("second")), path(QStringLiteral("second.log")),
+                     {QStringLiteral("--profile"), QStringLiteral("ramp:500:15")});
+    QVERIFY(first.running() && second.running());
+    CliProcess a(path(QString()));
+    CliProcess b(path(QString()));
+    a.start(logArguments(QStringLiteral("first"), QStringLiteral("oven 1"),
+                         {QStringLiteral("--duration"), QStringLiteral("6s")}));
+    b.start(logArguments(QStringLiteral("second"), QStringLiteral("oven 2"),
+                         {QStringLiteral("--duration"), QStringLiteral("6s")}));
+    QVERIFY(a.waitForEnd(30000) && b.waitForEnd(30000));
+    QVERIFY2(a.endedNormally() && a.exitCode() == 0, qPrintable(a.errorText()));
+    QVERIFY2(b.endedNormally() && b.exitCode() == 0, qPrintable(b.errorText()));
+    QVERIFY(a.lines().size() >= 4 && b.lines().size() >= 4);
+    verifyRun(serverRows(QStringLiteral("oven 1")), a.lines());
+    // The second ramp starts at 50.0, twenty steps above the first.
+    verifyRun(serverRows(QStringLiteral("oven 2")), b.lines(), 20);
+    QCOMPARE(m_cluster->rows(QStringLiteral("SELECT count(*) FROM readings")).value(0).value(0),
+             QString::number(a.lines().size() + b.lines().size()));
+}
+
+void TestCliDatabase::startFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // PORT and URL stand for the thermometer and the cluster
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString ok = QString::fromLatin1(PgCluster::Password);
+    const QStringList log{"log", "--port", "PORT", "--rate", "1"};
+    const QStringList download{"download", "--port", "PORT", "-o", "out.klg"};
+    const QStringList station{"--station", "oven 1"};
+    QTest::newRow("log, bad port in URL")
+        << log + QStringList{"--database", "postgresql://db1:54x/ovens"} + station << ok << 2
+        << "bad port '54x'";
+    QTest::newRow("log, other scheme") << log + QStringList{"--database", "mysql://lab@db1/ovens"} + station
+                                       << ok << 2 << "unknown database URL scheme 'mysql'";
+    QTest::newRow("log, no station") << log + QStringList{"--database", "URL"} << ok << 2
+                                     << "no station name";
+    QTest::newRow("log, empty station")
+        << log + QStringList{"--database", "URL", "--station", ""} << ok << 2 << "the station name must be";
+    QTest::newRow("log, station alone") << log + station << ok << 2 << "--station needs --database";
+    QTest::newRow("log, password in URL")
+        << log + QStringList{"--database", "postgresql://lab:pw@db1/ovens"} + station << ok << 2
+        << "must not hold a password";
+    QTest::newRow("download, not a URL")
+        << download + QStringList{"--database", "db1/ovens"} + station << ok << 2 << "not a database URL";
+    QTest::newRow("download, no station")
+        << download + QStringList{"--database", "URL"} << ok << 2 << "no station name";
+    QTest::newRow("flush, no database") << QStringList{"flush"} << ok << 2 << "no database given";
+    QTest::newRow("flush, other scheme") << QStringList{"flush", "--database", "http://db1/"} << ok << 2
+                                         << "unknown database URL scheme 'http'";
+    QTest::newRow("log, wrong password")
+        << log + QStringList{"--database", "URL"} + station << "wrong" << 1 << "refused the connection: ";
+    QTest::newRow("download, wrong password") << download + QStringList{"--database", "URL"} + station
+                                              << "wrong" << 1 << "password authentication failed";
+    QTest::newRow("flush, wrong password")
+        << QStringList{"flush", "--database", "URL"} << "wrong" << 1 << "password authentication failed";
+}
+
+void TestCliDatabase::startFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, password);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")), Ramp);
+    QVERIFY(sim.running());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PORT$")),
+                               path(QStringLiteral("thermometer")));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^URL$")), m_cluster->url());
+    CliProcess cli(path(QString()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), password);
+    cli.process().setProcessEnvironment(env);
+    QVERIFY(cli.run(arguments));
+    QVERIFY(cli.endedNormally());
+    QVERIFY2(cli.errorText().contains(message), qPrintable(cli.errorText()));
+    QCOMPARE(cli.exitCode(), exitCode);
+    // Refused before the port was opened, and nothing queued.
+    QTest::qWait(200);
+    QVERIFY(sim.commands().isEmpty());
+    QVERIFY(!QFile::exists(path(QStringLiteral("data/kelvora-cli/queue.sqlite"))) ||
+            arguments.first() == QLatin1String("flush"));
+}
+
+QTEST_MAIN(TestCliDatabase)
+#include "tst_clidatabase.moc"
