@@ -225,7 +225,7 @@ int main(int argc, char **argv)
     const QString layoutPath =
         QFileInfo(QCoreApplication::applicationFilePath()).dir().filePath(QStringLiteral("Kelvora_en.rav"));
     const ReportLayout layout = ReportLayout::load(layoutPath);
-    const DataSheetRenderer renderer(layout, data, QStringLiteral("Northwind Kilns Ltd"),
+    const DataSheetRenderer renderer(layout, data, {}, QStringLiteral("Northwind Kilns Ltd"),
                                      QDate::currentDate());
 
     QPrinter printer(QPrinter::HighResolution);

@@ -119,8 +119,11 @@ void LiveLog::logAlarms(const QDateTime &moment, qint32 tenthsCelsius)
     const SpokenReading::Alarm alarm = SpokenReading::alarmFor(tenthsCelsius, true, low, high);
     for (int position : m_alarmLog.add(moment, tenthsCelsius, alarm, low, high)) {
         const AlarmEntry entry = m_alarmLog.entry(position, m_options.celsius);
-        if (!entry.isOpen())
-            note(QStringLiteral("alarm: ") + alarmEntryText(entry));
+        if (entry.isOpen())
+            continue;
+        note(QStringLiteral("alarm: ") + alarmEntryText(entry));
+        if (m_options.remote)
+            m_options.remote->add(RemoteStation::alarmOf(entry));
     }
 }
 

@@ -117,6 +117,19 @@ void RemoteStation::add(RemoteReading reading)
     m_forwarder->wake();
 }
 
+RemoteAlarm RemoteStation::alarmOf(const AlarmEntry &entry)
+{
+    RemoteAlarm alarm;
+    alarm.kind = entry.limit == AlarmEntry::Limit::High ? RemoteAlarm::Kind::High : RemoteAlarm::Kind::Low;
+    alarm.limit = entry.limitValue;
+    alarm.unit = entry.unit;
+    alarm.start = entry.start;
+    alarm.end = entry.end;
+    alarm.readings = entry.readings;
+    alarm.peak = entry.peak;
+    return alarm;
+}
+
 void RemoteStation::add(RemoteAlarm alarm)
 {
     alarm.station = m_target.station;

@@ -3,6 +3,7 @@
 #include "remote/databaseurl.h"
 #include "remote/outbox.h"
 #include "remote/remoteforwarder.h"
+#include "store/alarmentry.h"
 #include "store/measurerecord.h"
 
 #include <QCommandLineOption>
@@ -46,6 +47,9 @@ public:
     // not given.
     static RemoteReading readingOf(const MeasureRecord &row, RemoteReading::Source source,
                                    const QDateTime &takenAt = QDateTime());
+
+    // The closed alarm log entry as the alarms table takes it.
+    static RemoteAlarm alarmOf(const AlarmEntry &entry);
 
     // Queues the reading or alarm of this run (in a transaction of its own)
     // and has it sent; the station and run start are filled in here.

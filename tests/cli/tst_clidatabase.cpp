@@ -52,6 +52,7 @@ private slots:
     void cleanup();
     void liveRunArrivesAsAnswered();
     void downloadArrivesAsAnswered();
+    void closedAlarmsArrive();
     void serverAwayForPartOfARun();
     void killedStationSendsItsQueueLater_data();
     void killedStationSendsItsQueueLater();
@@ -171,6 +172,37 @@ void TestCliDatabase::liveRunArrivesAsAnswered()
     const int sent = answered(answers);
     QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
     verifyRun(serverRows(QStringLiteral("oven 1")), lines);
+}
+
+// Each alarm log entry that closed during the run reaches the alarms table
+// once, as the run printed it; the entry still open at the end does not.
+void TestCliDatabase::closedAlarmsArrive()
+{
+    // 20.0, 35.0, 36.0, 20.0 degrees Celsius, over and over.
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  {QStringLiteral("--profile"), QStringLiteral("list:200,350,360,200")});
+    QVERIFY(sim.running());
+    CliProcess cli(path(QString()));
+    QVERIFY(cli.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
+                                 {QStringLiteral("--duration"), QStringLiteral("7s"),
+                                  QStringLiteral("--high"), QStringLiteral("30")})));
+    QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+    const QStringList lines = cli.lines();
+    QVERIFY2(lines.size() >= 5, qPrintable(lines.join(QLatin1Char('\n'))));
+    const auto at = [&](int i) { return printed(lines.at(i)).first; };
+    QStringList expected;
+    // Readings 2 and 3 of each cycle of four are above; the fourth ends it.
+    for (int start = 1; start + 2 < lines.size(); start += 4)
+        expected << QStringLiteral("high 30.0 C %1 %2 2 36.0").arg(at(start)).arg(at(start + 2));
+    QVERIFY(!expected.isEmpty());
+    QStringList stored;
+    for (const QStringList &r : m_cluster->rows(QStringLiteral(
+             "SELECT kind, to_char(limit_value, 'FM99990.0'), unit, floor(extract(epoch FROM "
+             "started_at))::bigint, "
+             "floor(extract(epoch FROM ended_at))::bigint, readings, to_char(peak, 'FM99990.0') FROM alarms "
+             "WHERE station = 'oven 1' ORDER BY started_at")))
+        stored << r.join(QLatin1Char(' '));
+    QCOMPARE(stored, expected);
 }
 
 // The records of a download arrive with their numbers, values, units and
