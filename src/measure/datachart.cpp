@@ -58,6 +58,9 @@ QString labelText(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
+// Text lines a chart is at least high.
+constexpr int MinimumLabelRows = 20;
+
 } // namespace
 
 DataChart::DataChart(QWidget *parent) : QChartView(parent)
@@ -67,6 +70,10 @@ DataChart::DataChart(QWidget *parent) : QChartView(parent)
 
     // Reached by Tab and by a click, so the navigation keys work.
     setFocusPolicy(Qt::StrongFocus);
+    // Room for the title, the axis titles and a few labels on each axis
+    // however small the window is made: a shorter chart would show its
+    // value axis with a single label.
+    setMinimumHeight(fontMetrics().height() * MinimumLabelRows);
 
     QChart *c = chart();
     // One plain white ground, drawn by the view: the chart's own rounded

@@ -915,15 +915,10 @@ void TestDataViewWindow::tabOrderFollowsTheLayout()
 {
     startWindow(true);
     // Every command enabled, as during a load after a zoom.
-    for (QWidget *w : {static_cast<QWidget *>(m_window->CancelButton),
-                       static_cast<QWidget *>(m_window->NavigationBar->printButton()),
-                       static_cast<QWidget *>(m_window->NavigationBar->resetButton())})
-        w->setEnabled(true);
+    enableEveryCommand(m_window->NavigationBar, {m_window->CancelButton});
     QVERIFY(activate(m_window));
 
-    QStringList order{"DBGridEh1"};
-    if (m_window->Chart1->focusPolicy() & Qt::TabFocus)
-        order << "Chart1";
+    QStringList order = gridAndChart(m_window->Chart1);
     order << QStringList{"BitBtn1",      "BitBtn2",      "BitBtn3",      "BitBtn4",     "SpeedButton1",
                          "SpeedButton2", "SpeedButton3", "SpeedButton4", "CancelButton"};
     verifyTabOrder(m_window->DBGridEh1, order);

@@ -748,15 +748,10 @@ void TestImportWindow::tabOrderFollowsTheLayout()
     m_link->FormCreate();
     openWindow(true);
     // Every command enabled, as after an import and a zoom.
-    for (QWidget *w : {static_cast<QWidget *>(m_window->BitBtn5),
-                       static_cast<QWidget *>(m_window->NavigationBar->printButton()),
-                       static_cast<QWidget *>(m_window->NavigationBar->resetButton())})
-        w->setEnabled(true);
+    enableEveryCommand(m_window->NavigationBar, {m_window->BitBtn5});
     QVERIFY(activate(m_window));
 
-    QStringList order{"DBGridEh1"};
-    if (m_window->Chart1->focusPolicy() & Qt::TabFocus)
-        order << "Chart1";
+    QStringList order = gridAndChart(m_window->Chart1);
     order << QStringList{"BitBtn6",      "BitBtn2",      "BitBtn3",      "BitBtn4", "SpeedButton1",
                          "SpeedButton2", "SpeedButton3", "SpeedButton4", "BitBtn1", "BitBtn5"};
     verifyTabOrder(m_window->DBGridEh1, order);

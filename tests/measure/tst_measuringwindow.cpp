@@ -1357,15 +1357,10 @@ void TestMeasuringWindow::tabOrderFollowsTheLayout()
     openWindow(true);
     reading(250);
     // Every command enabled, as after a stopped run and a zoom.
-    for (QWidget *w : {static_cast<QWidget *>(m_window->BitBtn7),
-                       static_cast<QWidget *>(m_window->NavigationBar->printButton()),
-                       static_cast<QWidget *>(m_window->NavigationBar->resetButton())})
-        w->setEnabled(true);
+    enableEveryCommand(m_window->NavigationBar, {m_window->BitBtn7});
     QVERIFY(activate(m_window));
 
-    QStringList order{"DBGridEh1"};
-    if (m_window->Chart1->focusPolicy() & Qt::TabFocus)
-        order << "Chart1";
+    QStringList order = gridAndChart(m_window->Chart1);
     order << QStringList{"BitBtn6",
                          "BitBtn3",
                          "BitBtn4",

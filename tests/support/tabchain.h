@@ -2,12 +2,16 @@
 
 // Walking a window's controls with Tab and Shift+Tab as a keyboard user does.
 
+#include "measure/chartnavigationbar.h"
+
 #include <QApplication>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <QtTest>
 
 #include <algorithm>
+#include <initializer_list>
 
 // The name a test knows a control by: the object name of the control or of
 // the nearest named widget around it, else its accessible name.
@@ -70,4 +74,24 @@ inline void verifyTabOrder(QWidget *first, const QStringList &known)
     QStringList backwards = known;
     std::reverse(backwards.begin() + 1, backwards.end());
     QCOMPARE(knownOnly(tabWalk(first, false), known), backwards);
+}
+
+// Enables a data window's chart Print and ResetZoom and the other commands
+// given, as after a zoom, so that the walk meets every command.
+inline void enableEveryCommand(ChartNavigationBar *bar, std::initializer_list<QWidget *> more)
+{
+    bar->printButton()->setEnabled(true);
+    bar->resetButton()->setEnabled(true);
+    for (QWidget *w : more)
+        w->setEnabled(true);
+}
+
+// The start of a data window's walk: its grid, then its chart when the chart
+// takes the focus by Tab.
+inline QStringList gridAndChart(const QWidget *chart)
+{
+    QStringList order{QStringLiteral("DBGridEh1")};
+    if (chart->focusPolicy() & Qt::TabFocus)
+        order << QStringLiteral("Chart1");
+    return order;
 }
