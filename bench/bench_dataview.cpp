@@ -1,12 +1,13 @@
 // Prints what the data view window costs with long log files: the load of a
-// 100,000-line file into LoadData through the window (read, convert, store,
-// grid model and chart, drawn), side by side with the sqlite3 command-line
-// shell importing the same rows as CSV into a table of the same columns;
-// the unit change of ten such files (1,000,000 rows) in each direction; the
-// peak memory with the ten files loaded; and, for the load of one
-// 1,000,000-line file into a fresh window, the longest stretch in which the
-// window processed no events and the peak memory of that load. Needs the
-// sqlite3 shell on PATH for the comparison.
+// 100,000-line file into a fresh window (read, convert, store, grid model and
+// chart, drawn), side by side with the sqlite3 command-line shell importing
+// the same rows as CSV into a fresh database with a table of the same
+// columns; the loads of ten such files one after another into one window;
+// the unit change of those 1,000,000 rows in each direction; the peak memory
+// with the ten files loaded; and, for the load of one 1,000,000-line file
+// into a fresh window, the longest stretch in which the window processed no
+// events and the peak memory of that load. Needs the sqlite3 shell on PATH
+// for the comparison.
 
 #include "analysis/klgload.h"
 #include "benchsupport.h"
@@ -147,6 +148,70 @@ double median(std::vector<double> values)
     return Timing::of(std::move(values)).median;
 }
 
+void showForBench(TForm7 &window)
+{
+    window.resize(1280, 900);
+    window.show();
+    QCoreApplication::processEvents();
+}
+
+// Loads one file through the window and draws it.
+Cost timedLoad(TForm7 &window, BenchDialogs &dialogs, const QString &path)
+{
+    dialogs.files = {path};
+    const ProcessUsage before = processUsage(UsageOf::Self);
+    QElapsedTimer timer;
+    timer.start();
+    window.LoadData();
+    drawNow(window);
+    Cost load = costSince(timer, before, UsageOf::Self);
+    // The load leaves the copy of its rows from the write-ahead log into the
+    // database file to another thread, off the clock but not free: the
+    // import's own copy at its end is in its time.
+    QThreadPool::globalInstance()->waitForDone();
+    const Cost withCopy = costSince(timer, before, UsageOf::Self);
+    load.cpuMs = withCopy.cpuMs;
+    load.pageFaults = withCopy.pageFaults;
+    return load;
+}
+
+double medianOf(const std::vector<Cost> &costs, double Cost::*part)
+{
+    std::vector<double> values;
+    for (const Cost &c : costs)
+        values.push_back(c.*part);
+    return median(values);
+}
+
+void printLoadsAndImports(const std::vector<Cost> &loads, const std::vector<Cost> &imports)
+{
+    std::printf(
+        "load of a %d-line log file into a fresh window (read, convert, store, grid, chart, drawn),\n"
+        "median of %d: %.0f ms on the clock, %.0f ms of processor time, %.0f page faults\n"
+        "  (first %.0f ms, %.0f ms, %.0f page faults)\n",
+        FileLines, int(loads.size()), medianOf(loads, &Cost::wallMs), medianOf(loads, &Cost::cpuMs),
+        medianOf(loads, &Cost::pageFaults), loads.front().wallMs, loads.front().cpuMs, loads.front().pageFaults);
+    if (imports.empty()) {
+        std::printf("sqlite3 shell not found: no import to compare with\n");
+        return;
+    }
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        wallRatios.push_back(loads[i].wallMs / imports[i].wallMs);
+        cpuRatios.push_back(loads[i].cpuMs / imports[i].cpuMs);
+    }
+    std::printf("sqlite3 shell .import of the same rows as CSV into a fresh database right before each load\n"
+                "(process start included), median: %.0f ms on the clock, %.0f ms of processor time, %.0f page "
+                "faults\n"
+                "  load / import, first pair: %.2f on the clock, %.2f in processor time\n"
+                "  load / import, median of the %d pairs: %.2f on the clock, %.2f in processor time "
+                "(target at most 1.1)\n",
+                medianOf(imports, &Cost::wallMs), medianOf(imports, &Cost::cpuMs),
+                medianOf(imports, &Cost::pageFaults), wallRatios.front(), cpuRatios.front(), int(loads.size()),
+                median(wallRatios), median(cpuRatios));
+}
+
 // Resets the peak resident memory (VmHWM) to the current one, so that a
 // later peak is that of what ran in between. False where the kernel cannot.
 bool resetPeakMemory()
@@ -163,9 +228,7 @@ void benchLongLoad(BenchDialogs &dialogs, const QString &path)
 {
     TForm7::emptyLoadData();
     TForm7 window;
-    window.resize(1280, 900);
-    window.show();
-    QCoreApplication::processEvents();
+    showForBench(window);
     // After a reset the peak is the memory resident now.
     const bool peakReset = resetPeakMemory();
     const long residentBefore = peakMemoryKb();
@@ -237,68 +300,33 @@ int main(int argc, char **argv)
         QFile::remove(longLog);
         QThreadPool::globalInstance()->waitForDone();
 
-        TForm7 window;
-        window.resize(1280, 900);
-        window.show();
-        QCoreApplication::processEvents();
-
-        // Each load right after an import, so that both meet the same load
-        // of a shared machine; the processor time of each is steadier still.
+        // Like with like: each pair loads the first file into a fresh window
+        // over an emptied table, right after the shell imported the same
+        // rows into a fresh database, so that both meet the same load of a
+        // shared machine.
         std::vector<Cost> loads;
         std::vector<Cost> imports;
         for (int f = 0; f < Files; ++f) {
             if (!shell.isEmpty())
                 imports.push_back(sqliteImport(shell, dir.path(), csv, f));
-            dialogs.files = {logs[std::size_t(f)]};
-            const ProcessUsage before = processUsage(UsageOf::Self);
-            QElapsedTimer timer;
-            timer.start();
-            window.LoadData();
-            drawNow(window);
-            Cost load = costSince(timer, before, UsageOf::Self);
-            // The load leaves the copy of its rows from the write-ahead log
-            // into the database file to another thread, off the clock but
-            // not free: the import's own copy at its end is in its time.
-            QThreadPool::globalInstance()->waitForDone();
-            const Cost withCopy = costSince(timer, before, UsageOf::Self);
-            load.cpuMs = withCopy.cpuMs;
-            load.pageFaults = withCopy.pageFaults;
-            loads.push_back(load);
+            TForm7::emptyLoadData();
+            TForm7 fresh;
+            showForBench(fresh);
+            loads.push_back(timedLoad(fresh, dialogs, logs.front()));
         }
-        const int rows = link.Table3.recordCount();
+        TForm7::emptyLoadData();
+        printLoadsAndImports(loads, imports);
 
-        const auto medianOf = [](const std::vector<Cost> &costs, double Cost::*part) {
-            std::vector<double> values;
-            for (const Cost &c : costs)
-                values.push_back(c.*part);
-            return median(values);
-        };
-        std::printf(
-            "load of a %d-line log file through the window (read, convert, store, grid, chart, drawn),\n"
-            "median of %d files: %.0f ms on the clock, %.0f ms of processor time, %.0f page faults\n"
-            "  (first file %.0f ms, %.0f ms, %.0f page faults)\n",
-            FileLines, Files, medianOf(loads, &Cost::wallMs), medianOf(loads, &Cost::cpuMs),
-            medianOf(loads, &Cost::pageFaults), loads.front().wallMs, loads.front().cpuMs,
-            loads.front().pageFaults);
-        if (imports.empty()) {
-            std::printf("sqlite3 shell not found: no import to compare with\n");
-        } else {
-            std::vector<double> wallRatios;
-            std::vector<double> cpuRatios;
-            for (std::size_t i = 0; i < loads.size(); ++i) {
-                wallRatios.push_back(loads[i].wallMs / imports[i].wallMs);
-                cpuRatios.push_back(loads[i].cpuMs / imports[i].cpuMs);
-            }
-            std::printf(
-                "sqlite3 shell .import of the same rows as CSV right before each load (process start "
-                "included),\nmedian: %.0f ms on the clock, %.0f ms of processor time, %.0f page faults\n"
-                "  load / import, first pair (into an empty table): %.2f on the clock, %.2f in processor "
-                "time\n"
-                "  load / import, median of the %d pairs: %.2f on the clock, %.2f in processor time\n",
-                medianOf(imports, &Cost::wallMs), medianOf(imports, &Cost::cpuMs),
-                medianOf(imports, &Cost::pageFaults), wallRatios.front(), cpuRatios.front(), Files,
-                median(wallRatios), median(cpuRatios));
-        }
+        // Then all ten files into one window, each beside those before it.
+        TForm7 window;
+        showForBench(window);
+        std::vector<double> addedMs;
+        for (const QString &log : logs)
+            addedMs.push_back(timedLoad(window, dialogs, log).wallMs);
+        const int rows = link.Table3.recordCount();
+        std::printf("the %d files loaded one after another into one window: median %.0f ms, the last (beside "
+                    "%d others) %.0f ms\n",
+                    Files, median(addedMs), Files - 1, addedMs.back());
 
         for (bool celsius : {false, true}) {
             SystemVars.unitCelsius = celsius;

@@ -13,6 +13,7 @@
 
 #include "benchsupport.h"
 #include "common/apppaths.h"
+#include "common/dialogs.h"
 #include "common/kelvoraerror.h"
 #include "devicelink/systemvar.h"
 #include "measure/Measuring.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +43,22 @@ qint32 fillReading(int i)
         return i == 0 ? Lowest : Highest;
     return 250 + qint32(std::lround(80 * std::sin(i / 500.0))) + int((qint64(i) * 7919) % 13);
 }
+
+// Answers every question with Yes, so that Clear discards the readings of
+// the round before without a box on the screen; other boxes are not expected
+// and end the benchmark, since their figures would not mean anything.
+class DiscardingDialogs final : public Dialogs {
+public:
+    Button message(const QString &text, const QString &caption, Icon, Buttons buttons) override
+    {
+        if (buttons & Yes)
+            return Yes;
+        std::fprintf(stderr, "unexpected message: %s: %s\n", qPrintable(caption), qPrintable(text));
+        std::exit(1);
+    }
+    QString openFileName(const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &, QString *) override { return {}; }
+};
 
 void deliver(qint32 tenths)
 {
@@ -137,6 +155,8 @@ int main(int argc, char **argv)
 {
     drawWithoutDisplayUnlessAsked();
     QApplication app(argc, argv);
+    DiscardingDialogs dialogs;
+    Dialogs::install(&dialogs);
     QTemporaryDir dir;
     prepareProgramDir(dir.path(), "[Kelvora OPTIONS]\nSEARIAL_PORT=\nUNIT_CF=1\n");
 
@@ -175,5 +195,6 @@ int main(int argc, char **argv)
         return 1;
     }
     AppPaths::setExecutableDir(QString());
+    Dialogs::install(nullptr);
     return 0;
 }

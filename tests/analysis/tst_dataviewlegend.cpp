@@ -5,6 +5,7 @@
 #include "common/kelvoraerror.h"
 #include "devicelink/systemvar.h"
 #include "linkfixture.h"
+#include "logfilefixture.h"
 #include "measure/datachart.h"
 
 #include <QLabel>
@@ -15,17 +16,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray logFile(const QList<double> &values)
-{
-    QByteArray out = "@Quellmarkon KLG File\r\nTotal:" + QByteArray::number(values.size()) + "\r\n";
-    for (int i = 0; i < values.size(); ++i)
-        out += QStringLiteral("2024-05-01,10:00:%1,%2,0.95,C\r\n")
-                   .arg(i, 2, 10, QLatin1Char('0'))
-                   .arg(QString::number(values.at(i), 'f', 1), -6)
-                   .toLatin1();
-    return out;
-}
 
 // The legend's visible entries as "label=colour" (the label's colour).
 QStringList legendEntries(DataChart *chart)

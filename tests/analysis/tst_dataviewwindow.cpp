@@ -8,6 +8,7 @@
 #include "common/kelvoraerror.h"
 #include "devicelink/systemvar.h"
 #include "linkfixture.h"
+#include "logfilefixture.h"
 #include "tabchain.h"
 #include "gridcolumns.h"
 #include "measure/chartnavigationbar.h"
@@ -35,20 +36,6 @@ namespace {
 
 const QString TooManyFiles =
     QStringLiteral("Sorry, the current version only support to open \r10 reports at the same time.");
-
-// A log file as the measurement window saves it, one record line per value.
-QByteArray logFile(const QList<double> &values, const QString &unit = QStringLiteral("C"))
-{
-    QByteArray out = "@Quellmarkon KLG File\r\nTotal:" + QByteArray::number(values.size()) + "\r\n";
-    for (int i = 0; i < values.size(); ++i)
-        out += QStringLiteral("2024-05-01,10:%1:%2,%3,0.95,%4\r\n")
-                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
-                   .arg(i % 60, 2, 10, QLatin1Char('0'))
-                   .arg(QString::number(values.at(i), 'f', 1), -6)
-                   .arg(unit)
-                   .toLatin1();
-    return out;
-}
 
 // A log file with a record line at each "date,time", values 300, 301, ...
 QByteArray logFileAt(const QStringList &stamps)

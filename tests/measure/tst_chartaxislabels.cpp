@@ -7,6 +7,7 @@
 #include "devicelink/systemvar.h"
 #include "import/GetRecorde.h"
 #include "linkfixture.h"
+#include "logfilefixture.h"
 #include "measure/Measuring.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/datachart.h"
@@ -174,13 +175,10 @@ void TestChartAxisLabels::labelsReadableAtEveryZoom()
         SystemVars.analyzeWindow = w;
         chart = w->Chart1;
         bar = w->NavigationBar;
-        QByteArray log = "@Quellmarkon KLG File\r\nTotal:40\r\n";
+        QList<double> values;
         for (int i = 0; i < 40; ++i)
-            log += QStringLiteral("2024-05-01,10:00:%1,%2,0.95,C\r\n")
-                       .arg(i, 2, 10, QLatin1Char('0'))
-                       .arg(QString::number(250.0 + (i % 7) * 1.3, 'f', 1), -6)
-                       .toLatin1();
-        m_env->dir.writeFile(QStringLiteral("ramp.klg"), log);
+            values << 250.0 + (i % 7) * 1.3;
+        m_env->dir.writeFile(QStringLiteral("ramp.klg"), logFile(values));
         m_env->dialogs.fileAnswers << m_env->dir.path(QStringLiteral("ramp.klg"));
         guardedHandler([w] { w->LoadData(); });
         QCOMPARE(chart->seriesData(0).size(), 40);

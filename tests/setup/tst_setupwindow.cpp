@@ -8,6 +8,7 @@
 #include "devicelink/systemvar.h"
 #include "import/GetRecorde.h"
 #include "linkfixture.h"
+#include "logfilefixture.h"
 #include "measure/Measuring.h"
 #include "measure/datachart.h"
 #include "setup/Option.h"
@@ -80,18 +81,6 @@ QString accessibleLabel(QObject *object)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
     const auto labels = iface ? iface->relations(QAccessible::Label) : decltype(iface->relations())();
     return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
-}
-
-// A log file as the measurement window saves it.
-QByteArray logFile(const QList<double> &values)
-{
-    QByteArray out = "@Quellmarkon KLG File\r\nTotal:" + QByteArray::number(values.size()) + "\r\n";
-    for (int i = 0; i < values.size(); ++i)
-        out += QStringLiteral("2024-05-01,10:00:%1,%2,0.95,C\r\n")
-                   .arg(i, 2, 10, QLatin1Char('0'))
-                   .arg(QString::number(values.at(i), 'f', 1), -6)
-                   .toLatin1();
-    return out;
 }
 
 QString unitOf(const MeasureTable &table)

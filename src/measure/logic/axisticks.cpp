@@ -8,27 +8,33 @@ namespace {
 // Bounds the search for a step on ranges of any width.
 constexpr int MaxSteps = 4000;
 
+// A step of the 1, 2, 5 series as its power of ten and its leading digit.
+struct SeriesStep {
+    double decade;
+    long mantissa;
+};
+
+SeriesStep seriesStep(double step)
+{
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    return {decade, std::lround(step / decade)};
+}
+
 // The neighbours of a step in the 1, 2, 5 series.
 double coarserStep(double step)
 {
-    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-    const long mantissa = std::lround(step / decade);
+    const auto [decade, mantissa] = seriesStep(step);
     if (mantissa >= 5)
         return 10.0 * decade;
-    if (mantissa >= 2)
-        return 5.0 * decade;
-    return 2.0 * decade;
+    return (mantissa >= 2 ? 5.0 : 2.0) * decade;
 }
 
 double finerStep(double step)
 {
-    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-    const long mantissa = std::lround(step / decade);
+    const auto [decade, mantissa] = seriesStep(step);
     if (mantissa >= 5)
         return 2.0 * decade;
-    if (mantissa >= 2)
-        return decade;
-    return 0.5 * decade;
+    return (mantissa >= 2 ? 1.0 : 0.5) * decade;
 }
 
 double stepThatFits(AxisRange range, int maxTicks, double minimumStep)
