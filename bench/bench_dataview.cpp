@@ -117,19 +117,21 @@ Cost costSince(const QElapsedTimer &timer, const ProcessUsage &before, UsageOf w
 }
 
 // What the sqlite3 shell takes, from start to exit, to import the CSV into a
-// fresh WAL database with a table of LoadData's columns.
-Cost sqliteImport(const QString &shell, const QString &dir, const QString &csv, int run)
+// fresh WAL database with a table of LoadData's columns; without a CSV, what
+// it takes to start, create that table and end.
+Cost sqliteImport(const QString &shell, const QString &dir, const QString &csv, const QString &name)
 {
     const ProcessUsage before = processUsage(UsageOf::Children);
-    const QString db = QDir(dir).filePath(QStringLiteral("import%1.db").arg(run));
+    const QString db = QDir(dir).filePath(name + QStringLiteral(".db"));
+    QStringList commands = {db, QStringLiteral("PRAGMA journal_mode=WAL;"),
+                            QStringLiteral("CREATE TABLE LoadData (recno INTEGER, date TEXT, time TEXT, ems REAL, "
+                                           "meavalue REAL, unit TEXT);")};
+    if (!csv.isEmpty())
+        commands << QStringLiteral(".mode csv") << QStringLiteral(".import %1 LoadData").arg(csv);
     QProcess process;
     QElapsedTimer timer;
     timer.start();
-    process.start(shell,
-                  {db, QStringLiteral("PRAGMA journal_mode=WAL;"),
-                   QStringLiteral("CREATE TABLE LoadData (recno INTEGER, date TEXT, time TEXT, ems REAL, "
-                                  "meavalue REAL, unit TEXT);"),
-                   QStringLiteral(".mode csv"), QStringLiteral(".import %1 LoadData").arg(csv)});
+    process.start(shell, commands);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         throw KelvoraError(
             QStringLiteral("sqlite3 failed: %1").arg(QString::fromLocal8Bit(process.readAllStandardError())));
@@ -183,7 +185,8 @@ double medianOf(const std::vector<Cost> &costs, double Cost::*part)
     return median(values);
 }
 
-void printLoadsAndImports(const std::vector<Cost> &loads, const std::vector<Cost> &imports)
+void printLoadsAndImports(const std::vector<Cost> &loads, const std::vector<Cost> &imports,
+                          const std::vector<Cost> &startups)
 {
     std::printf(
         "load of a %d-line log file into a fresh window (read, convert, store, grid, chart, drawn),\n"
@@ -210,6 +213,9 @@ void printLoadsAndImports(const std::vector<Cost> &loads, const std::vector<Cost
                 medianOf(imports, &Cost::wallMs), medianOf(imports, &Cost::cpuMs),
                 medianOf(imports, &Cost::pageFaults), wallRatios.front(), cpuRatios.front(), int(loads.size()),
                 median(wallRatios), median(cpuRatios));
+    std::printf("  of the import, the shell's start, table creation and end alone: median %.0f ms on the clock, "
+                "%.0f ms of processor time\n",
+                medianOf(startups, &Cost::wallMs), medianOf(startups, &Cost::cpuMs));
 }
 
 // Resets the peak resident memory (VmHWM) to the current one, so that a
@@ -306,16 +312,19 @@ int main(int argc, char **argv)
         // shared machine.
         std::vector<Cost> loads;
         std::vector<Cost> imports;
+        std::vector<Cost> startups;
         for (int f = 0; f < Files; ++f) {
-            if (!shell.isEmpty())
-                imports.push_back(sqliteImport(shell, dir.path(), csv, f));
+            if (!shell.isEmpty()) {
+                startups.push_back(sqliteImport(shell, dir.path(), QString(), QStringLiteral("empty%1").arg(f)));
+                imports.push_back(sqliteImport(shell, dir.path(), csv, QStringLiteral("import%1").arg(f)));
+            }
             TForm7::emptyLoadData();
             TForm7 fresh;
             showForBench(fresh);
             loads.push_back(timedLoad(fresh, dialogs, logs.front()));
         }
         TForm7::emptyLoadData();
-        printLoadsAndImports(loads, imports);
+        printLoadsAndImports(loads, imports, startups);
 
         // Then all ten files into one window, each beside those before it.
         TForm7 window;

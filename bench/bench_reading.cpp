@@ -8,8 +8,11 @@
 // within the extremes (only its new row is drawn) and a reading that is a
 // new maximum (the extremes move and the whole grid is repainted). Each
 // round fills the series to exactly the size (untimed), then times five
-// readings of each kind, one by one. The cost should hardly grow with the
-// series.
+// readings of each kind, one by one (more at the large sizes, whose rounds
+// are few since a fill takes minutes). The size of 10 is timed before and
+// after the large sizes and both are taken together, so that a shared
+// machine's load, which changes over the minutes of the run, weighs on both
+// sides of the ratio alike. The cost should hardly grow with the series.
 
 #include "benchsupport.h"
 #include "common/apppaths.h"
@@ -28,10 +31,10 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
-constexpr int ReadingsPerKind = 5;
 constexpr qint32 Lowest = 100;  // tenths of a degree: 10.0 C
 constexpr qint32 Highest = 400; // 40.0 C
 
@@ -121,7 +124,7 @@ struct SeriesCost {
 
 // Times readings of both kinds on a series of `existing` readings, in
 // `rounds` rounds.
-SeriesCost measureSeries(TForm5 &window, TForm6 &link, int existing, int rounds)
+SeriesCost measureSeries(TForm5 &window, TForm6 &link, int existing, int rounds, int perKind)
 {
     SeriesCost cost;
     for (int round = 0; round < rounds; ++round) {
@@ -129,24 +132,49 @@ SeriesCost measureSeries(TForm5 &window, TForm6 &link, int existing, int rounds)
         fill.start();
         fillSeries(window, link, existing);
         cost.fillSeconds += fill.nsecsElapsed() / 1e9;
-        for (int i = 0; i < ReadingsPerKind; ++i)
+        for (int i = 0; i < perKind; ++i)
             timeReading(fillReading(existing + i), cost.within);
-        for (int i = 1; i <= ReadingsPerKind; ++i)
+        for (int i = 1; i <= perKind; ++i)
             timeReading(Highest + i, cost.newMaximum);
     }
     return cost;
 }
 
-// Prints the costs at one size; returns the median cost of a reading within
-// the extremes.
-double costAt(TForm5 &window, TForm6 &link, int existing, int rounds)
+// Times and prints the costs at one size.
+SeriesCost costAt(TForm5 &window, TForm6 &link, int existing, int rounds, int perKind)
 {
-    const SeriesCost cost = measureSeries(window, link, existing, rounds);
+    const SeriesCost cost = measureSeries(window, link, existing, rounds, perKind);
     std::printf("series of %d readings (median / mean of %d per kind; each of %d rounds filled in %.2f s):\n",
-                existing, rounds * ReadingsPerKind, rounds, cost.fillSeconds / rounds);
-    printCost("within the extremes (readings +1 to +5):", cost.within);
-    printCost("each a new maximum (readings +6 to +10):", cost.newMaximum);
-    return Timing::of(cost.within.wall).median;
+                existing, rounds * perKind, rounds, cost.fillSeconds / rounds);
+    printCost("within the extremes:", cost.within);
+    printCost("each a new maximum:", cost.newMaximum);
+    return cost;
+}
+
+// The median costs of a reading within the extremes.
+struct Medians {
+    double wall;
+    double cpu;
+};
+
+Medians mediansWithin(const SeriesCost &cost)
+{
+    return {Timing::of(cost.within.wall).median, Timing::of(cost.within.cpu).median};
+}
+
+SeriesCost pooled(SeriesCost a, const SeriesCost &b)
+{
+    for (auto [to, from] : {std::pair{&a.within, &b.within}, std::pair{&a.newMaximum, &b.newMaximum}}) {
+        to->wall.insert(to->wall.end(), from->wall.begin(), from->wall.end());
+        to->cpu.insert(to->cpu.end(), from->cpu.begin(), from->cpu.end());
+    }
+    return a;
+}
+
+void printRatio(const char *what, Medians large, Medians small, const char *target)
+{
+    std::printf("cost within the extremes at %s / at 10: %.2f on the clock, %.2f in processor time (%s)\n", what,
+                large.wall / small.wall, large.cpu / small.cpu, target);
 }
 
 } // namespace
@@ -172,18 +200,20 @@ int main(int argc, char **argv)
         window->show();
         QCoreApplication::processEvents();
         // Fonts, glyphs and the database warm up before anything is timed.
-        measureSeries(*window, link, 10, 1);
+        measureSeries(*window, link, 10, 1, 5);
 
-        const double small = costAt(*window, link, 10, 20);
-        costAt(*window, link, 10000, 10);
-        const double large = costAt(*window, link, 100000, 4);
+        const SeriesCost smallBefore = costAt(*window, link, 10, 20, 5);
+        costAt(*window, link, 10000, 10, 5);
+        const Medians large = mediansWithin(costAt(*window, link, 100000, 4, 10));
         const double peakLarge = peakMemoryKb() / 1024.0;
-        const double week = costAt(*window, link, 604800, 2);
+        const Medians week = mediansWithin(costAt(*window, link, 604800, 2, 25));
         const double peakWeek = peakMemoryKb() / 1024.0;
-        std::printf(
-            "cost within the extremes at 100,000 / at 10: %.2f (target at most 3, and under 5000 us)\n",
-            large / small);
-        std::printf("cost within the extremes at 604,800 / at 10: %.2f (target at most 1.5)\n", week / small);
+        const SeriesCost smallAfter = costAt(*window, link, 10, 20, 5);
+        const Medians small = mediansWithin(pooled(smallBefore, smallAfter));
+        std::printf("series of 10 readings, both runs together: %.1f us per reading (median), %.1f us of it CPU\n",
+                    small.wall, small.cpu);
+        printRatio("100,000", large, small, "target at most 3, and under 5000 us");
+        printRatio("604,800", week, small, "target at most 1.5");
         std::printf("peak memory (VmHWM) after 100,000 readings: %.1f MiB (target under 300 MiB)\n",
                     peakLarge);
         std::printf("peak memory (VmHWM) after 604,800 readings: %.1f MiB (target at most 250 MiB)\n",

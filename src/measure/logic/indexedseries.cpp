@@ -53,9 +53,23 @@ void IndexedSeries::clear()
 
 IndexedSeries::Node IndexedSeries::scan(qsizetype first, qsizetype last) const
 {
-    Node n;
-    for (qsizetype i = first; i <= last; ++i)
-        n = joined(n, Node{m_values[i], m_values[i], i, i});
+    if (first > last)
+        return Node{};
+    // Every bucket of a chart's decimation scans the ends of its range, so
+    // this loop keeps to plain comparisons of values in registers.
+    const double *values = m_values.constData();
+    Node n{values[first], values[first], first, first};
+    for (qsizetype i = first + 1; i <= last; ++i) {
+        const double y = values[i];
+        if (y < n.lowest) {
+            n.lowest = y;
+            n.lowestAt = i;
+        }
+        if (y > n.highest) {
+            n.highest = y;
+            n.highestAt = i;
+        }
+    }
     return n;
 }
 

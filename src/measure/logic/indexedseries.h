@@ -44,7 +44,7 @@ private:
 
     // Values per block of the lowest level; a range's partial blocks at each
     // end are scanned value by value, which reads memory in order.
-    static constexpr qsizetype BlockSize = 32;
+    static constexpr qsizetype BlockSize = 16;
 
     // Strict comparisons keep the left one of equal values, as a scan from
     // left to right does. An empty side is left out.
