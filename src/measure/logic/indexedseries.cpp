@@ -51,26 +51,37 @@ void IndexedSeries::clear()
     m_levels.clear();
 }
 
-IndexedSeries::Node IndexedSeries::scan(qsizetype first, qsizetype last) const
+IndexedSeries::Extremes IndexedSeries::scannedExtremes(const QVector<double> &values, qsizetype first,
+                                                       qsizetype last)
 {
     if (first > last)
-        return Node{};
+        return {};
     // Every bucket of a chart's decimation scans the ends of its range, so
     // this loop keeps to plain comparisons of values in registers.
-    const double *values = m_values.constData();
-    Node n{values[first], values[first], first, first};
+    const double *ys = values.constData();
+    double lowest = ys[first];
+    double highest = ys[first];
+    Extremes e{first, first};
     for (qsizetype i = first + 1; i <= last; ++i) {
-        const double y = values[i];
-        if (y < n.lowest) {
-            n.lowest = y;
-            n.lowestAt = i;
+        const double y = ys[i];
+        if (y < lowest) {
+            lowest = y;
+            e.lowest = i;
         }
-        if (y > n.highest) {
-            n.highest = y;
-            n.highestAt = i;
+        if (y > highest) {
+            highest = y;
+            e.highest = i;
         }
     }
-    return n;
+    return e;
+}
+
+IndexedSeries::Node IndexedSeries::scan(qsizetype first, qsizetype last) const
+{
+    const Extremes e = scannedExtremes(m_values, first, last);
+    if (e.lowest < 0)
+        return Node{};
+    return Node{m_values[e.lowest], m_values[e.highest], e.lowest, e.highest};
 }
 
 void IndexedSeries::update(std::size_t level, qsizetype node)

@@ -31,6 +31,9 @@ public:
     // series); of equal values the one with the lowest index, as a scan from
     // first to last would find them.
     Extremes extremes(qsizetype first, qsizetype last) const;
+    // The same found by reading values first to last (within values) one by
+    // one, without an index; none for an empty range.
+    static Extremes scannedExtremes(const QVector<double> &values, qsizetype first, qsizetype last);
 
 private:
     // The extremes of a run of values, with where they lie; lowestAt < 0

@@ -68,15 +68,8 @@ QList<QPointF> decimateMinMax(const QVector<double> &ys, qsizetype firstIndex, q
                               double xFrom, double xTo, int buckets)
 {
     return decimate(ys, firstIndex, lastIndex, xFrom, xTo, buckets, [&ys](qsizetype from, qsizetype to) {
-        qsizetype lo = from;
-        qsizetype hi = from;
-        for (qsizetype i = from + 1; i <= to; ++i) {
-            if (ys[i] < ys[lo])
-                lo = i;
-            if (ys[i] > ys[hi])
-                hi = i;
-        }
-        return std::pair{lo, hi};
+        const IndexedSeries::Extremes e = IndexedSeries::scannedExtremes(ys, from, to);
+        return std::pair{e.lowest, e.highest};
     });
 }
 
