@@ -13,8 +13,10 @@ namespace Cli {
 
 constexpr const char *ProgramName = "kelvora-cli";
 
-// Exit codes of every command.
-enum ExitCode { Success = 0, Failure = 1, UsageError = 2 };
+// Exit codes of every command. LeftQueued: the work is done, but entries
+// stay queued because the database server refused them (or the queue could
+// not take them).
+enum ExitCode { Success = 0, Failure = 1, UsageError = 2, LeftQueued = 3 };
 
 // Writes "kelvora-cli: <text>" as one line to stderr.
 void printError(const QString &text);

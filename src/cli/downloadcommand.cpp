@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QUuid>
 
 #include <cstdio>
 #include <unistd.h>
@@ -44,6 +45,20 @@ private:
     int m_seconds = 0;
 };
 
+// A download is known by what it brought: the station, the thermometer's
+// model and every record's value and emissivity in order. The thermometer
+// stores no time and no serial number, so a memory downloaded twice, unchanged,
+// gives the same id, and a memory that changed gives another.
+QUuid downloadRunId(const QString &station, qint16 machineMode, const qint32 *tenthsCelsius,
+                    const qint16 *emsHundredths, int count)
+{
+    static const QUuid downloads(QStringLiteral("{5d0f7c1e-8a43-4b7e-9c2a-6f1d3e9b0a57}"));
+    QByteArray content = station.toUtf8() + '\n' + QByteArray::number(machineMode) + '\n';
+    for (int i = 0; i < count; ++i)
+        content += QByteArray::number(tenthsCelsius[i]) + ',' + QByteArray::number(emsHundredths[i]) + '\n';
+    return QUuid::createUuidV5(downloads, content);
+}
+
 } // namespace
 
 int runDownload(const QStringList &arguments)
@@ -53,7 +68,9 @@ int runDownload(const QStringList &arguments)
         QStringLiteral("Downloads the records stored in the thermometer's memory and writes "
                        "them to FILE: a log file (.klg), a CSV file (.csv) or a spreadsheet "
                        "(.xls or .xlsx), chosen by its extension. With --database, the records also go\n"
-                       "to the PostgreSQL server, queued on this computer first."));
+                       "to the PostgreSQL server, queued on this computer first; the same memory\n"
+                       "downloaded again adds no rows there. Exit status 3: the records are written,\n"
+                       "but stay queued because the server refused them."));
     const QCommandLineOption port = Cli::portOption();
     const QCommandLineOption output = Cli::outputOption();
     const QCommandLineOption unit = Cli::unitOption(
@@ -79,10 +96,6 @@ int runDownload(const QStringList &arguments)
     std::optional<bool> celsius;
     if (const std::optional<int> wrong = line.readUnit(unit, celsius))
         return *wrong;
-    if (target) {
-        if (const std::optional<int> refused = RemoteStation::checkLogin(target->url))
-            return *refused;
-    }
 
     Workspace workspace;
     TForm6 &link = workspace.link();
@@ -95,10 +108,6 @@ int runDownload(const QStringList &arguments)
     if (!failure.isEmpty())
         return Cli::fail(failure);
 
-    // The download is the run whose readings go to the database.
-    std::optional<RemoteStation> remote;
-    if (target)
-        remote.emplace(QStringLiteral("download"), *target, QCoreApplication::instance());
     DownloadHold hold;
     RecordDownload download(link);
     ProgressLine progressLine;
@@ -123,14 +132,21 @@ int runDownload(const QStringList &arguments)
     hold.release();
     const QVector<MeasureRecord> rows = RecordImport::tableRows(records, *celsius);
     SeriesFile::write(out, format, rows, link.Database1, link.Table2, LogValueText::Shortest);
-    if (remote) {
+    // The download is the run whose records go to the database; the same
+    // memory downloaded again is the same run, whose records the server
+    // has already.
+    bool allQueued = true;
+    if (target) {
+        RemoteStation remote(QStringLiteral("download"), *target, QCoreApplication::instance(),
+                             downloadRunId(target->station, v.machineMode, v.logValues.data(), v.logEms.data(),
+                                           v.logCount));
         for (const MeasureRecord &row : rows)
-            remote->add(RemoteStation::readingOf(row, RemoteReading::Source::Download));
-        remote->finish();
+            remote.add(RemoteStation::readingOf(row, RemoteReading::Source::Download, QDateTime()));
+        allQueued = remote.finish();
     }
     if (result.portLost)
         return Cli::fail(RecordImport::connectionBrokeText(records.count()) +
                          QStringLiteral(" They were written to %1; the thermometer may hold more.").arg(out));
     Cli::printError(QStringLiteral("%1 records written to %2").arg(records.count()).arg(out));
-    return Cli::Success;
+    return allQueued ? Cli::Success : Cli::LeftQueued;
 }

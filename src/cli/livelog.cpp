@@ -60,14 +60,17 @@ int LiveLog::exec()
     // after Stop, while "ATU" leaves the port.
     delay(LastCommandMs);
     SystemVars.measureWindow = nullptr;
-    if (m_options.remote)
-        m_options.remote->finish();
+    // The file first: the last try to reach the server may take seconds,
+    // and a stop that does not wait for it must find the file written.
+    const bool saved = saveFile();
+    const bool allQueued = !m_options.remote || m_options.remote->finish();
     if (!m_error.isEmpty()) {
         Cli::printError(m_error);
-        saveFile();
         return Cli::Failure;
     }
-    return saveFile() ? Cli::Success : Cli::Failure;
+    if (!saved)
+        return Cli::Failure;
+    return allQueued ? Cli::Success : Cli::LeftQueued;
 }
 
 bool LiveLog::event(QEvent *event)
@@ -100,12 +103,12 @@ void LiveLog::takeReading()
     const LiveReading reading =
         liveReading(v.lastValue, v.lastEms, m_options.celsius, table.recordCount() + 1, recordStamp(moment));
     table.append(reading.record);
-    if (m_options.remote)
-        m_options.remote->add(RemoteStation::readingOf(reading.record, RemoteReading::Source::Live, moment));
-    logAlarms(moment, v.lastValue);
     Cli::printOut(QStringLiteral("%1,%2,%3,%4\n")
                       .arg(moment.toString(Qt::ISODate), reading.value, reading.record.unit,
                            ReadingText::emissivityText(v.lastEms)));
+    if (m_options.remote)
+        m_options.remote->add(RemoteStation::readingOf(reading.record, RemoteReading::Source::Live, moment));
+    logAlarms(moment, v.lastValue);
     // Nobody reads the readings any more (a closed pipe): the run ends as
     // it would on Ctrl-C, and the file keeps them.
     if (std::ferror(stdout))
@@ -119,11 +122,10 @@ void LiveLog::logAlarms(const QDateTime &moment, qint32 tenthsCelsius)
     const SpokenReading::Alarm alarm = SpokenReading::alarmFor(tenthsCelsius, true, low, high);
     for (int position : m_alarmLog.add(moment, tenthsCelsius, alarm, low, high)) {
         const AlarmEntry entry = m_alarmLog.entry(position, m_options.celsius);
-        if (entry.isOpen())
-            continue;
-        note(QStringLiteral("alarm: ") + alarmEntryText(entry));
         if (m_options.remote)
-            m_options.remote->add(RemoteStation::alarmOf(entry));
+            m_options.remote->alarmChanged(RemoteStation::alarmOf(entry));
+        if (!entry.isOpen())
+            note(QStringLiteral("alarm: ") + alarmEntryText(entry));
     }
 }
 

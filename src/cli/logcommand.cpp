@@ -53,7 +53,9 @@ int runLog(const QStringList &arguments)
                        "With --high or --low, each run of readings beyond a limit is an alarm log entry,\n"
                        "printed on stderr when it ends; FILE gets the log beside it as NAME.alarms.csv.\n"
                        "With --database, each reading is also queued on this computer and sent to the\n"
-                       "PostgreSQL server from there, so that none is lost while the server is away."));
+                       "PostgreSQL server from there, so that none is lost while the server is away.\n"
+                       "Exit status 3: the run is done, but readings stay queued because the server\n"
+                       "refused them (stderr says why) or the queue could not take them."));
     const QCommandLineOption port = Cli::portOption();
     const QCommandLineOption rate(QStringLiteral("rate"),
                                   QStringLiteral("Seconds between two readings (1 to 9999)."),
@@ -135,10 +137,6 @@ int runLog(const QStringList &arguments)
         if (!folder.isDir() || !folder.isWritable())
             return Cli::fail(QStringLiteral("Cannot write %1: the folder %2 is missing or not writable")
                                  .arg(options.file, QDir::toNativeSeparators(folder.filePath())));
-    }
-    if (target) {
-        if (const std::optional<int> refused = RemoteStation::checkLogin(target->url))
-            return *refused;
     }
 
     Workspace workspace;

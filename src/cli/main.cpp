@@ -1,6 +1,7 @@
 #include "cli/application.h"
 #include "cli/cliarguments.h"
 #include "cli/convertcommand.h"
+#include "cli/databasesetupcommand.h"
 #include "cli/downloadcommand.h"
 #include "cli/flushcommand.h"
 #include "cli/infocommand.h"
@@ -20,13 +21,14 @@ struct Command {
     int (*run)(const QStringList &arguments);
 };
 
-const std::array<Command, 6> Commands{{
+const std::array<Command, 7> Commands{{
     {"info", "print the thermometer's settings", runInfo},
     {"download", "download the thermometer's stored records to .klg, .csv, .xls or .xlsx", runDownload},
     {"log", "measure live and print each reading", runLog},
     {"convert", "convert a log file to .klg, .csv, .xls or .xlsx", runConvert},
     {"sheet", "print the data sheet of a log file to PDF", runSheet},
     {"flush", "send the readings queued for a database server", runFlush},
+    {"database-setup", "make or upgrade the central database's tables (as their owner)", runDatabaseSetup},
 }};
 
 QString programHelp()
@@ -36,7 +38,7 @@ QString programHelp()
                        .arg(QLatin1String(Cli::ProgramName));
     for (const Command &command : Commands)
         text += QStringLiteral("  %1%2\n")
-                    .arg(QString::fromLatin1(command.name).leftJustified(10), QLatin1String(command.summary));
+                    .arg(QString::fromLatin1(command.name).leftJustified(16), QLatin1String(command.summary));
     text += QStringLiteral("\nRun '%1 COMMAND --help' for the options of a command.\n")
                 .arg(QLatin1String(Cli::ProgramName));
     return text;

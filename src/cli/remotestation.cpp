@@ -1,7 +1,7 @@
 #include "cli/remotestation.h"
 
 #include "cli/cliarguments.h"
-#include "remote/serverlink.h"
+#include "common/kelvoraerror.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -10,6 +10,16 @@ namespace {
 
 // Station names: what a person types for an oven, bounded.
 constexpr int MaxStationLength = 64;
+// A write to the queue waits this long for another process's, so that a
+// locked queue file never holds up the readings for long.
+constexpr int QueueBusyTimeoutMs = 1000;
+// The last try to send at the end of a run.
+constexpr int FinalSendMs = 5000;
+
+QString entries(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
 
 } // namespace
 
@@ -57,51 +67,68 @@ std::optional<int> RemoteStation::readOptions(const Cli::CommandLine &line, std:
     return std::nullopt;
 }
 
-std::optional<int> RemoteStation::checkLogin(const DatabaseUrl &url)
-{
-    ServerLink link(url);
-    if (link.open() != ServerLink::State::Refused)
-        return std::nullopt;
-    return Cli::fail(QStringLiteral("The database server at %1 refused the connection: %2")
-                         .arg(url.text(), link.errorText()));
-}
-
 RemoteReading RemoteStation::readingOf(const MeasureRecord &row, RemoteReading::Source source,
                                        const QDateTime &takenAt)
 {
     RemoteReading r;
     r.source = source;
     r.recno = row.recno;
-    r.takenAt = takenAt.isValid() ? takenAt
-                                  : QDateTime(QDate::fromString(row.date, QStringLiteral("yyyy-MM-dd")),
-                                              QTime::fromString(row.time, QStringLiteral("HH:mm:ss")));
+    r.takenAt = takenAt;
     r.value = row.meavalue;
     r.unit = row.unit;
     r.emissivity = row.ems;
     return r;
 }
 
-RemoteStation::RemoteStation(const QString &command, const Target &target, QObject *receiver)
-    : m_command(command), m_target(target), m_runStart(QDateTime::currentDateTime()),
-      m_outbox(Outbox::defaultPath())
+RemoteAlarm RemoteStation::alarmOf(const AlarmEntry &entry)
 {
+    RemoteAlarm alarm;
+    alarm.kind = entry.limit == AlarmEntry::Limit::High ? RemoteAlarm::Kind::High : RemoteAlarm::Kind::Low;
+    alarm.limit = entry.limitValue;
+    alarm.unit = entry.unit;
+    alarm.start = entry.start;
+    alarm.last = entry.last;
+    alarm.end = entry.end;
+    alarm.readings = entry.readings;
+    alarm.peak = entry.peak;
+    return alarm;
+}
+
+RemoteStation::RemoteStation(const QString &command, const Target &target, QObject *receiver,
+                             const QUuid &runId)
+    : m_command(command), m_target(target), m_server(target.url.serverKey()), m_runId(runId),
+      m_runStart(QDateTime::currentDateTime()), m_outbox(Outbox::defaultPath(), QueueBusyTimeoutMs)
+{
+    closeEarlierOpenAlarms();
+    noteOtherServers();
     // The notes may arrive after this object is gone: they hold copies.
-    const QString server = target.url.text();
     const QString prefix = command + QStringLiteral(": ");
+    const QString server = target.url.text();
     const QString queue = QDir::toNativeSeparators(m_outbox.path());
     RemoteForwarder::Events events;
-    events.unreachable = [prefix, server, queue](const QString &reason) {
-        Cli::printError(prefix +
-                        QStringLiteral("the database server at %1 cannot be reached (%2); the readings "
-                                       "are queued in %3 and sent when it is back")
-                            .arg(server, reason, queue));
+    events.outage = [prefix, server, queue](const ServerFailure &why, qint64 queued) {
+        Cli::printError(prefix + QStringLiteral("the database server at %1 cannot be reached (%2); %3 queued in %4 "
+                                                "and sent when it is back")
+                                     .arg(server, why.describe(), entries(std::max<qint64>(queued, 0)), queue));
+    };
+    events.refused = [prefix, server, queue](const ServerFailure &why, qint64 queued) {
+        Cli::printError(prefix + QStringLiteral("the database server at %1 refuses this station (%2): %3. The run "
+                                                "goes on; %4 queued in %5 until then")
+                                     .arg(server, why.describe(), why.whatToDo(),
+                                          entries(std::max<qint64>(queued, 0)), queue));
     };
     events.back = [prefix, server](qint64 sent) {
         Cli::printError(prefix + QStringLiteral("the database server at %1 is back; %2 queued readings sent")
                                      .arg(server, QString::number(sent)));
     };
-    m_forwarder =
-        std::make_unique<RemoteForwarder>(target.url, target.station, m_outbox.path(), receiver, events);
+    events.rejected = [prefix, server, queue](qint64 count, const ServerFailure &why) {
+        const QString reason = why.failed() ? why.describe()
+                                            : QStringLiteral("it holds them already with other values");
+        Cli::printError(prefix + QStringLiteral("the database server at %1 refused %2 (%3); they are kept apart in "
+                                                "%4: 'kelvora-cli flush --list-rejected' lists them")
+                                     .arg(server, entries(count), reason, queue));
+    };
+    m_forwarder = std::make_unique<RemoteForwarder>(target.url, target.station, m_outbox.path(), receiver, events);
 }
 
 RemoteStation::~RemoteStation()
@@ -112,44 +139,106 @@ RemoteStation::~RemoteStation()
 void RemoteStation::add(RemoteReading reading)
 {
     reading.station = m_target.station;
+    reading.runId = m_runId;
     reading.runStart = m_runStart;
-    m_outbox.add(m_target.url.text(), reading);
-    m_forwarder->wake();
+    queue(reading);
 }
 
-RemoteAlarm RemoteStation::alarmOf(const AlarmEntry &entry)
-{
-    RemoteAlarm alarm;
-    alarm.kind = entry.limit == AlarmEntry::Limit::High ? RemoteAlarm::Kind::High : RemoteAlarm::Kind::Low;
-    alarm.limit = entry.limitValue;
-    alarm.unit = entry.unit;
-    alarm.start = entry.start;
-    alarm.end = entry.end;
-    alarm.readings = entry.readings;
-    alarm.peak = entry.peak;
-    return alarm;
-}
-
-void RemoteStation::add(RemoteAlarm alarm)
+void RemoteStation::alarmChanged(RemoteAlarm alarm)
 {
     alarm.station = m_target.station;
+    alarm.runId = m_runId;
     alarm.runStart = m_runStart;
-    m_outbox.add(m_target.url.text(), alarm);
+    try {
+        if (alarm.isOpen())
+            m_outbox.keepOpenAlarm(m_server, alarm);
+        else
+            m_outbox.forgetOpenAlarm(m_server, alarm);
+    } catch (const KelvoraError &e) {
+        note(e.text());
+    }
+    if (!alarm.isOpen() || alarm.readings == 1)
+        queue(alarm);
+}
+
+// A queue that cannot take an entry leaves the run as it is: the reading
+// is on stdout and in the file; the count goes into the exit code.
+template <typename T>
+void RemoteStation::queue(T item)
+{
+    try {
+        m_outbox.add(m_server, item);
+    } catch (const KelvoraError &e) {
+        if (m_missing++ == 0)
+            note(QStringLiteral("%1; the readings still go to stdout and to the file, but not to the database "
+                                "server")
+                     .arg(e.text()));
+        return;
+    }
     m_forwarder->wake();
 }
 
-void RemoteStation::finish()
+// A run that ended or was killed with an alarm entry open left it open on
+// the server: it ended at its latest reading beyond the limit, as far as
+// anybody knows.
+void RemoteStation::closeEarlierOpenAlarms()
+{
+    for (RemoteAlarm alarm : m_outbox.openAlarms(m_server, m_target.station)) {
+        if (alarm.runId == m_runId)
+            continue;
+        alarm.end = alarm.last;
+        m_outbox.add(m_server, alarm);
+        m_outbox.forgetOpenAlarm(m_server, alarm);
+    }
+}
+
+void RemoteStation::noteOtherServers()
+{
+    for (const auto &[server, count] : m_outbox.otherServers(m_server))
+        note(QStringLiteral("the queue %1 also holds %2 for %3 (another server, or another name of this one): "
+                            "'kelvora-cli flush --database URL' with that server's URL sends them")
+                 .arg(QDir::toNativeSeparators(m_outbox.path()), entries(count), server));
+}
+
+bool RemoteStation::finish()
 {
     if (m_finished)
-        return;
+        return m_complete;
     m_finished = true;
-    const qint64 left = m_forwarder->finish();
-    if (left == 0)
-        return;
-    note(QStringLiteral("%1 readings of station %2 stay queued in %3; the next run or 'kelvora-cli flush "
-                        "--database %4' sends them")
-             .arg(left < 0 ? QStringLiteral("Some") : QString::number(left), m_target.station,
-                  QDir::toNativeSeparators(m_outbox.path()), m_target.url.text()));
+    // Entries still open go as they stand; the next run closes them.
+    try {
+        for (const RemoteAlarm &alarm : m_outbox.openAlarms(m_server, m_target.station))
+            if (alarm.runId == m_runId)
+                queue(alarm);
+    } catch (const KelvoraError &e) {
+        note(e.text());
+    }
+    const RemoteForwarder::Finish end = m_forwarder->finish(FinalSendMs);
+    const QString queue = QDir::toNativeSeparators(m_outbox.path());
+    const bool refused = end.reason.kind == ServerFailure::Kind::Refusal && end.left != 0;
+    if (end.left != 0) {
+        const QString left = end.left < 0 ? QStringLiteral("Some entries") : entries(end.left);
+        QString why;
+        if (refused)
+            why = QStringLiteral(" because the database server refuses them (%1): %2.")
+                      .arg(end.reason.describe(), end.reason.whatToDo());
+        else if (end.timedOut)
+            why = QStringLiteral(": the database server did not take them within %1 s.").arg(FinalSendMs / 1000);
+        else
+            why = QStringLiteral(": the database server cannot be reached (%1).").arg(end.reason.describe());
+        note(QStringLiteral("%1 of station %2 stay queued in %3%4 The next run or 'kelvora-cli flush --database "
+                            "%5' sends them")
+                 .arg(left, m_target.station, queue, why, m_target.url.text()));
+    }
+    if (end.rejected > 0)
+        note(QStringLiteral("the database server refused %1 of this run; they are kept apart in %2: 'kelvora-cli "
+                            "flush --list-rejected' lists them")
+                 .arg(entries(end.rejected), queue));
+    if (m_missing > 0)
+        note(QStringLiteral("%1 could not be queued and will not reach the database server")
+                 .arg(entries(m_missing)));
+    m_complete = !refused && end.rejected == 0 && m_missing == 0;
+    return m_complete;
 }
 
 void RemoteStation::note(const QString &text) const

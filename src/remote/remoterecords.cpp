@@ -1,9 +1,13 @@
 #include "remote/remoterecords.h"
 
+#include <QCryptographicHash>
+
 namespace RemoteText {
 
 QString moment(const QDateTime &at)
 {
+    if (!at.isValid())
+        return QString();
     return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
@@ -39,6 +43,12 @@ std::optional<RemoteAlarm::Kind> kindFrom(const QString &text)
     if (text == QLatin1String("low"))
         return RemoteAlarm::Kind::Low;
     return std::nullopt;
+}
+
+QUuid legacyRunId(const QString &station, const QDateTime &runStart)
+{
+    const QByteArray text = (station + QLatin1Char('|') + QString::number(runStart.toMSecsSinceEpoch())).toUtf8();
+    return QUuid::fromRfc4122(QCryptographicHash::hash(text, QCryptographicHash::Md5));
 }
 
 } // namespace RemoteText

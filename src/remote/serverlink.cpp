@@ -1,10 +1,16 @@
 #include "remote/serverlink.h"
 
+#include "remote/connectprobe.h"
+#include "remote/serverschema.h"
+
 #include <QAtomicInt>
-#include <QSqlDatabase>
+#include <QHash>
+#include <QMutexLocker>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -14,32 +20,65 @@ QString nextConnectionName()
     return QStringLiteral("kelvora-server-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// Taken while the tables are made, so that stations starting together do
-// not trip over each other's CREATE TABLE.
-constexpr int TableLockKey = 0x6b656c76;
-
-// "(?, ?, ?), (?, ?, ?)" for rows of width placeholders.
-QString valueRows(int rows, int width)
+// A value for the client library's "key=value" list: quoted, with quotes
+// and backslashes escaped.
+QString optionValue(QString value)
 {
-    QStringList one;
-    for (int i = 0; i < width; ++i)
-        one << QStringLiteral("?");
-    const QString row = QLatin1Char('(') + one.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList all;
-    for (int i = 0; i < rows; ++i)
-        all << row;
-    return all.join(QStringLiteral(", "));
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
-// The server answered, and said no: a login or a database it refuses. A
-// server starting up or shutting down answers with a refusal too, but only
-// for a while.
-bool isRefusal(const QString &text)
+// SQL literals. Each batch is one statement with its values written in,
+// so that it costs one round trip and commits on its own; the session has
+// standard_conforming_strings on, so doubling a quote is the whole escape.
+QString text(const QString &value)
 {
-    if (text.contains(QLatin1String("the database system is")))
-        return false;
-    return text.contains(QLatin1String("FATAL:")) || text.contains(QLatin1String("no password supplied")) ||
-           text.contains(QLatin1String("ERROR:"));
+    QString inner = value;
+    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+QString number(double value)
+{
+    return text(QString::number(value, 'g', 17)) + QStringLiteral("::float8");
+}
+
+QString moment(const QDateTime &at)
+{
+    return at.isValid() ? text(RemoteText::moment(at)) + QStringLiteral("::timestamptz")
+                        : QStringLiteral("NULL::timestamptz");
+}
+
+QString uuid(const QUuid &id)
+{
+    return text(id.toString(QUuid::WithoutBraces)) + QStringLiteral("::uuid");
+}
+
+QString row(const QStringList &values)
+{
+    return QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// A second delivery of an open alarm entry must not be sent twice in one
+// statement (ON CONFLICT cannot change a row twice): of entries with one
+// key, the latest, which is the last in the queue, stands for them all.
+QVector<int> latestPerKey(const QVector<RemoteAlarm> &alarms)
+{
+    QHash<QString, int> latest;
+    QVector<QString> keys;
+    for (int i = 0; i < alarms.size(); ++i) {
+        const RemoteAlarm &a = alarms[i];
+        const QString key = a.station + QLatin1Char('\n') + a.runId.toString() + QLatin1Char('\n') +
+                            RemoteText::kind(a.kind) + QLatin1Char('\n') + RemoteText::moment(a.start);
+        if (!latest.contains(key))
+            keys.append(key);
+        latest.insert(key, i);
+    }
+    QVector<int> out;
+    for (const QString &key : keys)
+        out.append(latest.value(key));
+    return out;
 }
 
 } // namespace
@@ -54,31 +93,6 @@ ServerLink::~ServerLink()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-QStringList ServerLink::tableStatements()
-{
-    return {QStringLiteral("CREATE TABLE IF NOT EXISTS readings ("
-                           "station text NOT NULL, "
-                           "run_start timestamptz NOT NULL, "
-                           "source text NOT NULL CHECK (source IN ('live', 'download')), "
-                           "recno bigint NOT NULL, "
-                           "taken_at timestamptz NOT NULL, "
-                           "value double precision NOT NULL, "
-                           "unit text NOT NULL CHECK (unit IN ('C', 'F')), "
-                           "emissivity double precision NOT NULL, "
-                           "PRIMARY KEY (station, run_start, recno))"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS alarms ("
-                           "station text NOT NULL, "
-                           "run_start timestamptz NOT NULL, "
-                           "kind text NOT NULL CHECK (kind IN ('high', 'low')), "
-                           "limit_value double precision NOT NULL, "
-                           "unit text NOT NULL CHECK (unit IN ('C', 'F')), "
-                           "started_at timestamptz NOT NULL, "
-                           "ended_at timestamptz NOT NULL, "
-                           "readings integer NOT NULL, "
-                           "peak double precision NOT NULL, "
-                           "PRIMARY KEY (station, run_start, kind, started_at))")};
-}
-
 bool ServerLink::isOpen() const
 {
     return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
@@ -86,129 +100,212 @@ bool ServerLink::isOpen() const
 
 void ServerLink::close()
 {
+    dropCancelHandle();
     if (QSqlDatabase::contains(m_connection))
         QSqlDatabase::database(m_connection, false).close();
 }
 
-ServerLink::State ServerLink::open()
+QSqlDatabase ServerLink::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+ServerFailure ServerLink::open(bool checkSchema)
 {
     if (isOpen())
-        return State::Open;
+        return ServerFailure::none();
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
                           ? QSqlDatabase::database(m_connection, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
     if (!db.isValid()) {
-        m_error = QStringLiteral("the PostgreSQL driver of Qt (QPSQL) is not installed");
-        return State::Refused;
+        ServerFailure f = ServerFailure::fromSqlState(
+            QString(), QStringLiteral("the PostgreSQL driver of Qt (QPSQL) is not installed"));
+        f.kind = ServerFailure::Kind::Refusal;
+        f.advice = QStringLiteral("install the package libqt6sql6-psql");
+        fail(f);
+        return m_failure;
     }
-    db.setHostName(m_url.host);
-    db.setPort(m_url.port == 0 ? -1 : m_url.port);
-    db.setUserName(m_url.user);
-    db.setDatabaseName(m_url.database);
-    QStringList options{QStringLiteral("connect_timeout=%1").arg(m_url.connectTimeoutS),
-                        QStringLiteral("application_name=kelvora-cli")};
-    if (!m_url.sslmode.isEmpty())
-        options << QStringLiteral("sslmode=%1").arg(m_url.sslmode);
+    QStringList options;
+    for (const auto &[key, value] : m_url.connectionParameters()) {
+        if (key == QLatin1String("host"))
+            db.setHostName(value);
+        else if (key == QLatin1String("port"))
+            db.setPort(value.toInt());
+        else if (key == QLatin1String("user"))
+            db.setUserName(value);
+        else if (key == QLatin1String("dbname"))
+            db.setDatabaseName(value);
+        else
+            options << key + QLatin1Char('=') + optionValue(value);
+    }
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
-        noteFailure(db.lastError());
-        return isRefusal(m_error) ? State::Refused : State::Unreachable;
+        // The driver's words, the client library's SQLSTATE and whether
+        // the TLS handshake failed.
+        const QSqlError error = db.lastError();
+        ServerFailure f = ConnectProbe::diagnose(m_url);
+        if (!f.failed())
+            f.kind = ServerFailure::Kind::Outage; // it answers now: try again soon
+        const QString words = error.databaseText().trimmed();
+        f.text = (words.isEmpty() ? error.text() : words).simplified();
+        fail(f);
+        return m_failure;
     }
-    // The server's notices ("relation already exists, skipping") would go
-    // to stderr through the client library.
-    const bool made = inTransaction([this] {
-        if (!run(QStringLiteral("SET LOCAL client_min_messages TO warning"), {}))
-            return false;
-        if (!run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(TableLockKey), {}))
-            return false;
-        for (const QString &statement : tableStatements())
-            if (!run(statement, {}))
-                return false;
-        return true;
-    });
-    if (made)
-        return State::Open;
-    const QString error = m_error;
-    close();
-    m_error = error;
-    return isRefusal(error) ? State::Refused : State::Unreachable;
+    keepCancelHandle();
+    m_failure = ServerFailure::none();
+    if (!checkSchema)
+        return m_failure;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT max(version) FROM kelvora_schema")) || !q.next()) {
+        fail(ServerFailure::fromError(q.lastError()));
+        return m_failure;
+    }
+    const int version = q.value(0).toInt();
+    if (version != ServerSchema::Version) {
+        ServerFailure f = ServerFailure::fromSqlState(
+            QString(), QStringLiteral("the tables are of version %1; this kelvora-cli writes version %2")
+                           .arg(version)
+                           .arg(ServerSchema::Version));
+        f.kind = ServerFailure::Kind::Refusal;
+        f.advice = version < ServerSchema::Version
+                       ? QStringLiteral("have the database's owner run 'kelvora-cli database-setup --database "
+                                        "URL' to upgrade them")
+                       : QStringLiteral("install the kelvora-cli that made them");
+        fail(f);
+    }
+    return m_failure;
 }
 
-bool ServerLink::send(const QVector<RemoteReading> &readings)
+ServerLink::SendResult ServerLink::send(const QVector<RemoteReading> &readings)
 {
     if (readings.isEmpty())
-        return true;
-    QVector<QVariant> values;
-    values.reserve(readings.size() * 8);
-    for (const RemoteReading &r : readings)
-        values << r.station << RemoteText::moment(r.runStart) << RemoteText::source(r.source) << r.recno
-               << RemoteText::moment(r.takenAt) << r.value << r.unit << r.emissivity;
+        return {};
+    QStringList rows;
+    rows.reserve(readings.size());
+    for (int i = 0; i < readings.size(); ++i) {
+        const RemoteReading &r = readings[i];
+        rows << row({QString::number(i), text(r.station), uuid(r.runId), moment(r.runStart),
+                     text(RemoteText::source(r.source)), QString::number(r.recno) + QStringLiteral("::bigint"),
+                     moment(r.takenAt), number(r.value), text(r.unit), number(r.emissivity)});
+    }
+    // Rows the server holds already are skipped; of those, the ones that
+    // differ from what is sent come back (compared in Celsius to a tenth,
+    // so that a record sent in the other unit is the same record).
     const QString sql =
-        QStringLiteral("INSERT INTO readings (station, run_start, source, recno, taken_at, value, unit, "
-                       "emissivity) VALUES ") +
-        valueRows(int(readings.size()), 8) + QStringLiteral(" ON CONFLICT DO NOTHING");
-    return inTransaction([&] { return run(sql, values); });
+        QStringLiteral(
+            "WITH incoming (pos, station, run_id, run_start, source, recno, taken_at, value, unit, emissivity) "
+            "AS (VALUES %1), "
+            "stored AS (INSERT INTO readings (station, run_id, run_start, source, recno, taken_at, value, unit, "
+            "emissivity) SELECT station, run_id, run_start, source, recno, taken_at, value, unit, emissivity "
+            "FROM incoming ON CONFLICT DO NOTHING) "
+            "SELECT i.pos FROM incoming i JOIN readings r "
+            "ON r.station = i.station AND r.run_id = i.run_id AND r.recno = i.recno "
+            "WHERE (r.source, r.taken_at, round(r.celsius::numeric, 1), r.emissivity) IS DISTINCT FROM "
+            "(i.source, i.taken_at, round((%2)::numeric, 1), i.emissivity)")
+            .arg(rows.join(QStringLiteral(", ")),
+                 ServerSchema::celsiusExpression(QStringLiteral("i.value"), QStringLiteral("i.unit")));
+    return query(sql, int(readings.size()));
 }
 
-bool ServerLink::send(const QVector<RemoteAlarm> &alarms)
+ServerLink::SendResult ServerLink::send(const QVector<RemoteAlarm> &alarms)
 {
     if (alarms.isEmpty())
-        return true;
-    QVector<QVariant> values;
-    values.reserve(alarms.size() * 9);
-    for (const RemoteAlarm &a : alarms)
-        values << a.station << RemoteText::moment(a.runStart) << RemoteText::kind(a.kind) << a.limit << a.unit
-               << RemoteText::moment(a.start) << RemoteText::moment(a.end) << a.readings << a.peak;
-    const QString sql = QStringLiteral("INSERT INTO alarms (station, run_start, kind, limit_value, unit, "
-                                       "started_at, ended_at, readings, peak) VALUES ") +
-                        valueRows(int(alarms.size()), 9) + QStringLiteral(" ON CONFLICT DO NOTHING");
-    return inTransaction([&] { return run(sql, values); });
+        return {};
+    QStringList rows;
+    for (int i : latestPerKey(alarms)) {
+        const RemoteAlarm &a = alarms[i];
+        rows << row({QString::number(i), text(a.station), uuid(a.runId), moment(a.runStart),
+                     text(RemoteText::kind(a.kind)), number(a.limit), text(a.unit), moment(a.start),
+                     moment(a.end), QString::number(a.readings), number(a.peak)});
+    }
+    // An entry that arrives closed closes the open one; a closed entry is
+    // never opened again. A closed entry that differs from the closed one
+    // the server holds comes back.
+    const QString sql =
+        QStringLiteral(
+            "WITH incoming (pos, station, run_id, run_start, kind, limit_value, unit, started_at, ended_at, "
+            "readings, peak) AS (VALUES %1), "
+            "stored AS (INSERT INTO alarms (station, run_id, run_start, kind, limit_value, unit, started_at, "
+            "ended_at, readings, peak) SELECT station, run_id, run_start, kind, limit_value, unit, started_at, "
+            "ended_at, readings, peak FROM incoming "
+            "ON CONFLICT (station, run_id, kind, started_at) DO UPDATE SET ended_at = EXCLUDED.ended_at, "
+            "readings = EXCLUDED.readings, peak = EXCLUDED.peak WHERE alarms.ended_at IS NULL) "
+            "SELECT i.pos FROM incoming i JOIN alarms a "
+            "ON a.station = i.station AND a.run_id = i.run_id AND a.kind = i.kind AND a.started_at = "
+            "i.started_at "
+            "WHERE a.ended_at IS NOT NULL AND i.ended_at IS NOT NULL AND "
+            "(a.limit_value, a.unit, a.ended_at, a.readings, a.peak) IS DISTINCT FROM "
+            "(i.limit_value, i.unit, i.ended_at, i.readings, i.peak)")
+            .arg(rows.join(QStringLiteral(", ")));
+    return query(sql, int(alarms.size()));
 }
 
-bool ServerLink::run(const QString &sql, const QVector<QVariant> &values)
+ServerLink::SendResult ServerLink::query(const QString &sql, int rows)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    // Statements without values run as they are: the server cannot prepare
-    // a CREATE TABLE.
-    bool done = false;
-    if (values.isEmpty()) {
-        done = q.exec(sql);
-    } else if (q.prepare(sql)) {
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        done = q.exec();
+    SendResult result;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        fail(ServerFailure::fromError(q.lastError()));
+        result.failure = m_failure;
+        return result;
     }
-    if (!done)
-        noteFailure(q.lastError());
-    return done;
+    while (q.next()) {
+        const int pos = q.value(0).toInt();
+        if (pos >= 0 && pos < rows)
+            result.differing.append(pos);
+    }
+    m_failure = ServerFailure::none();
+    return result;
 }
 
-// work's statements commit together or not at all. A failure closes the
-// connection: after a dropped network it is of no more use, and a fresh
-// one tells the next try whether the server is back.
-bool ServerLink::inTransaction(const std::function<bool()> &work)
+bool ServerLink::limitStatements(int ms)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction()) {
-        noteFailure(db.lastError());
-        close();
-        return false;
-    }
-    if (!work()) {
-        db.rollback();
-        close();
-        return false;
-    }
-    if (db.commit())
+    return exec(QStringLiteral("SET statement_timeout = %1").arg(std::max(ms, 1)));
+}
+
+bool ServerLink::exec(const QString &sql)
+{
+    QSqlQuery q(database());
+    if (q.exec(sql))
         return true;
-    noteFailure(db.lastError());
-    db.rollback();
-    close();
+    fail(ServerFailure::fromError(q.lastError()));
     return false;
 }
 
-void ServerLink::noteFailure(const QSqlError &error)
+void ServerLink::cancel()
 {
-    const QString text = error.databaseText().trimmed();
-    m_error = (text.isEmpty() ? error.text() : text).simplified();
+    QMutexLocker lock(&m_cancelLock);
+    if (m_cancel) {
+        char error[256];
+        PQcancel(static_cast<PGcancel *>(m_cancel), error, sizeof error);
+    }
+}
+
+// An outage or a refusal ends the connection: after a dropped network it
+// is of no more use, and a fresh one tells the next try whether the server
+// is back. A row refused for its content leaves it as it is.
+void ServerLink::fail(const ServerFailure &failure)
+{
+    m_failure = failure;
+    if (failure.kind != ServerFailure::Kind::Content)
+        close();
+}
+
+void ServerLink::keepCancelHandle()
+{
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    QMutexLocker lock(&m_cancelLock);
+    m_cancel = conn ? PQgetCancel(conn) : nullptr;
+}
+
+void ServerLink::dropCancelHandle()
+{
+    QMutexLocker lock(&m_cancelLock);
+    if (m_cancel)
+        PQfreeCancel(static_cast<PGcancel *>(m_cancel));
+    m_cancel = nullptr;
 }
