@@ -355,8 +355,9 @@ void Outbox::moveToRejected(const char *table, qint64 id, const QString &server,
     try {
         QSqlQuery keep = prepared(QStringLiteral("INSERT INTO rejected (server, station, entry, sql_state, reason, "
                                                  "rejected_at) VALUES (?, ?, ?, ?, ?, ?)"));
-        for (const QVariant &v : {QVariant(server), QVariant(station), QVariant(entry), QVariant(sqlState),
-                                  QVariant(reason), QVariant(RemoteText::moment(QDateTime::currentDateTimeUtc()))})
+        // Bound as text even when empty: a null string would be NULL.
+        for (const QVariant &v : {QVariant(server), QVariant(station), QVariant(entry),
+                                  QVariant(sqlState.isNull() ? QStringLiteral("") : sqlState), QVariant(reason), QVariant(RemoteText::moment(QDateTime::currentDateTimeUtc()))})
             keep.addBindValue(v);
         run(keep, QStringLiteral("written"));
         remove(table, {id});
@@ -370,8 +371,8 @@ void Outbox::moveToRejected(const char *table, qint64 id, const QString &server,
 QVector<Outbox::Rejected> Outbox::rejected(const QString &server)
 {
     QSqlQuery q = prepared(QStringLiteral("SELECT server, station, entry, sql_state, reason, rejected_at FROM "
-                                          "rejected WHERE ? = '' OR server = ? ORDER BY id"));
-    q.addBindValue(server);
+                                          "rejected WHERE ? OR server = ? ORDER BY id"));
+    q.addBindValue(server.isEmpty());
     q.addBindValue(server);
     run(q, QStringLiteral("read"));
     QVector<Rejected> out;

@@ -7,7 +7,7 @@ namespace RemoteText {
 QString moment(const QDateTime &at)
 {
     if (!at.isValid())
-        return QString();
+        return QStringLiteral(""); // empty, never null: a queue's column holds no NULL
     return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 

@@ -20,6 +20,8 @@
 // - durable: fsync, synchronous_commit and full_page_writes stay on, as on a
 //   real server, for benchmarks; otherwise they are off for speed.
 
+#include "remote/serverschema.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -146,7 +148,7 @@ public:
 
     ~PgCluster()
     {
-        QSqlDatabase::removeDatabase(QStringLiteral("pgcluster-check"));
+        QSqlDatabase::removeDatabase(checkName());
         if (m_running)
             stop();
     }
@@ -197,7 +199,7 @@ public:
 
     bool stop()
     {
-        QSqlDatabase::database(QStringLiteral("pgcluster-check"), false).close();
+        QSqlDatabase::database(checkName(), false).close();
         const bool stopped =
             run({m_bin + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dataDir(), QStringLiteral("-m"),
                  QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
@@ -208,7 +210,7 @@ public:
     // A connection of the test itself, for looking at the tables.
     QSqlDatabase check() const
     {
-        const QString name = QStringLiteral("pgcluster-check");
+        const QString name = checkName();
         QSqlDatabase db = QSqlDatabase::contains(name)
                               ? QSqlDatabase::database(name, false)
                               : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -235,6 +237,22 @@ public:
         return false;
     }
 
+    // The central database's tables as database-setup makes them, anew and
+    // empty; error() says why not.
+    bool resetStationTables()
+    {
+        QString why;
+        const QStringList statements =
+            QStringList{QStringLiteral("DROP TABLE IF EXISTS readings, alarms, kelvora_schema")} +
+            ServerSchema::createStatements();
+        for (const QString &statement : statements)
+            if (!exec(statement, &why)) {
+                m_error = statement + QStringLiteral(": ") + why;
+                return false;
+            }
+        return true;
+    }
+
     // The rows of a query, each row its columns as text.
     QList<QStringList> rows(const QString &sql) const
     {
@@ -254,6 +272,9 @@ public:
     }
 
 private:
+    // One connection of the test's own per cluster: a test may run two.
+    QString checkName() const { return QStringLiteral("pgcluster-check-%1").arg(quintptr(this)); }
+
     QString dataDir() const { return m_home + QStringLiteral("/data"); }
     QString tlsDir() const { return m_home + QStringLiteral("/tls"); }
 
