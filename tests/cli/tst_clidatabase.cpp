@@ -8,6 +8,9 @@
 #include "pgcluster.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -52,13 +55,17 @@ private slots:
     void cleanup();
     void liveRunArrivesAsAnswered();
     void downloadArrivesAsAnswered();
-    void closedAlarmsArrive();
+    void alarmsArriveOpenOrClosed();
     void serverAwayForPartOfARun();
     void killedStationSendsItsQueueLater_data();
     void killedStationSendsItsQueueLater();
     void twoStationsAtOnce();
     void startFailures_data();
     void startFailures();
+    void refusedStationStillMeasures_data();
+    void refusedStationStillMeasures();
+    void stopWithALockedTableIsQuick();
+    void stationRoleWithTheGrantsSetupPrints();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -96,7 +103,7 @@ void TestCliDatabase::init()
     // A test that failed while the server was stopped leaves it stopped.
     if (!m_cluster->running())
         QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
-    m_cluster->rows(QStringLiteral("DROP TABLE IF EXISTS readings, alarms"));
+    QVERIFY2(m_cluster->resetStationTables(), qPrintable(m_cluster->error()));
 }
 
 void TestCliDatabase::cleanup()
@@ -174,9 +181,9 @@ void TestCliDatabase::liveRunArrivesAsAnswered()
     verifyRun(serverRows(QStringLiteral("oven 1")), lines);
 }
 
-// Each alarm log entry that closed during the run reaches the alarms table
-// once, as the run printed it; the entry still open at the end does not.
-void TestCliDatabase::closedAlarmsArrive()
+// Each alarm log entry reaches the alarms table once, as the run printed
+// it; the entry still open at the end of the run arrives open.
+void TestCliDatabase::alarmsArriveOpenOrClosed()
 {
     // 20.0, 35.0, 36.0, 20.0 degrees Celsius, over and over.
     Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
@@ -192,14 +199,21 @@ void TestCliDatabase::closedAlarmsArrive()
     const auto at = [&](int i) { return printed(lines.at(i)).first; };
     QStringList expected;
     // Readings 2 and 3 of each cycle of four are above; the fourth ends it.
-    for (int start = 1; start + 2 < lines.size(); start += 4)
-        expected << QStringLiteral("high 30.0 C %1 %2 2 36.0").arg(at(start)).arg(at(start + 2));
+    for (int start = 1; start < lines.size(); start += 4) {
+        if (start + 2 < lines.size())
+            expected << QStringLiteral("high 30.0 C %1 %2 2 36.0").arg(at(start)).arg(at(start + 2));
+        else if (start + 1 < lines.size())
+            expected << QStringLiteral("high 30.0 C %1 open 2 36.0").arg(at(start));
+        else
+            expected << QStringLiteral("high 30.0 C %1 open 1 35.0").arg(at(start));
+    }
     QVERIFY(!expected.isEmpty());
     QStringList stored;
     for (const QStringList &r : m_cluster->rows(QStringLiteral(
              "SELECT kind, to_char(limit_value, 'FM99990.0'), unit, floor(extract(epoch FROM "
              "started_at))::bigint, "
-             "floor(extract(epoch FROM ended_at))::bigint, readings, to_char(peak, 'FM99990.0') FROM alarms "
+             "coalesce(floor(extract(epoch FROM ended_at))::bigint::text, 'open'), readings, "
+             "to_char(peak, 'FM99990.0') FROM alarms "
              "WHERE station = 'oven 1' ORDER BY started_at")))
         stored << r.join(QLatin1Char(' '));
     QCOMPARE(stored, expected);
@@ -215,13 +229,21 @@ void TestCliDatabase::downloadArrivesAsAnswered()
                    QStringLiteral("list:253,-120,999,5,371"), QStringLiteral("--record-ems"),
                    QStringLiteral("95,80")});
     QVERIFY(sim.running());
-    CliProcess cli(path(QString()));
-    QVERIFY(
-        cli.run({QStringLiteral("download"), QStringLiteral("--port"), path(QStringLiteral("thermometer")),
-                 QStringLiteral("-o"), path(QStringLiteral("out.csv")), QStringLiteral("--database"),
-                 m_cluster->url(), QStringLiteral("--station"), QStringLiteral("oven-7")},
-                60000));
-    QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+    // The same memory twice, the second time in Fahrenheit: one download.
+    for (const char *unit : {"C", "F"}) {
+        CliProcess cli(path(QString()));
+        QVERIFY(
+            cli.run({QStringLiteral("download"), QStringLiteral("--port"), path(QStringLiteral("thermometer")),
+                     QStringLiteral("-o"), path(QStringLiteral("out.csv")), QStringLiteral("--unit"),
+                     QLatin1String(unit), QStringLiteral("--database"), m_cluster->url(),
+                     QStringLiteral("--station"), QStringLiteral("oven-7")},
+                    60000));
+        QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+        QVERIFY2(!cli.errorText().contains(QLatin1String("refused")), qPrintable(cli.errorText()));
+    }
+    // The thermometer stores no time: the records have none on the server.
+    QCOMPARE(m_cluster->rows(QStringLiteral("SELECT count(*), count(taken_at) FROM readings")),
+             (QList<QStringList>{{"300", "0"}}));
     const QList<ServerRow> rows = serverRows(QStringLiteral("oven-7"));
     QCOMPARE(rows.size(), 300);
     for (int i = 0; i < rows.size(); ++i) {
@@ -374,12 +396,6 @@ void TestCliDatabase::startFailures_data()
     QTest::newRow("flush, no database") << QStringList{"flush"} << ok << 2 << "no database given";
     QTest::newRow("flush, other scheme") << QStringList{"flush", "--database", "http://db1/"} << ok << 2
                                          << "unknown database URL scheme 'http'";
-    QTest::newRow("log, wrong password")
-        << log + QStringList{"--database", "URL"} + station << "wrong" << 1 << "refused the connection: ";
-    QTest::newRow("download, wrong password") << download + QStringList{"--database", "URL"} + station
-                                              << "wrong" << 1 << "password authentication failed";
-    QTest::newRow("flush, wrong password")
-        << QStringList{"flush", "--database", "URL"} << "wrong" << 1 << "password authentication failed";
 }
 
 void TestCliDatabase::startFailures()
@@ -406,6 +422,175 @@ void TestCliDatabase::startFailures()
     QVERIFY(sim.commands().isEmpty());
     QVERIFY(!QFile::exists(path(QStringLiteral("data/kelvora-cli/queue.sqlite"))) ||
             arguments.first() == QLatin1String("flush"));
+}
+
+void TestCliDatabase::refusedStationStillMeasures_data()
+{
+    QTest::addColumn<QString>("password"); // of the role "station"
+    QTest::addColumn<bool>("mayInsert");
+    QTest::addColumn<QString>("sqlState");
+    QTest::newRow("rotated password") << "rotated" << true << "28P01";
+    QTest::newRow("right to insert revoked") << QString::fromLatin1(PgCluster::Password) << false << "42501";
+}
+
+// A server that refuses the station, at the login or after it: the run
+// measures as ever, writes its file and queues every reading, says why
+// with the SQLSTATE, and ends with 3; the queue goes once the server is
+// mended. A download and a flush end with 3 too.
+void TestCliDatabase::refusedStationStillMeasures()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, mayInsert);
+    QFETCH(QString, sqlState);
+    QVERIFY(m_cluster->exec(QStringLiteral("CREATE ROLE station LOGIN PASSWORD '%1'").arg(PgCluster::Password)));
+    const auto dropRole = qScopeGuard([this] {
+        m_cluster->exec(QStringLiteral("DROP OWNED BY station"));
+        m_cluster->exec(QStringLiteral("DROP ROLE station"));
+    });
+    for (const QString &grant : ServerSchema::stationGrants(QStringLiteral("station")))
+        QVERIFY(m_cluster->exec(grant));
+    if (!mayInsert)
+        QVERIFY(m_cluster->exec(QStringLiteral("REVOKE INSERT ON readings FROM station")));
+    const QString url = m_cluster->url(QStringLiteral("station"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), password);
+
+    const QString answers = path(QStringLiteral("answers.log"));
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
+    QVERIFY(sim.running());
+    CliProcess cli(path(QString()));
+    cli.process().setProcessEnvironment(env);
+    QVERIFY(cli.run({QStringLiteral("log"), QStringLiteral("--port"), path(QStringLiteral("thermometer")),
+                     QStringLiteral("--rate"), QStringLiteral("1"), QStringLiteral("--duration"),
+                     QStringLiteral("4s"), QStringLiteral("-o"), path(QStringLiteral("run.klg")),
+                     QStringLiteral("--database"), url, QStringLiteral("--station"), QStringLiteral("oven 1")}));
+    QVERIFY(cli.endedNormally());
+    QCOMPARE(cli.exitCode(), 3);
+    const QString said = cli.errorText();
+    QVERIFY2(said.contains(QLatin1String("refuses this station (SQLSTATE ") + sqlState), qPrintable(said));
+    QCOMPARE(said.count(QLatin1String("refuses this station")), 1);
+    QVERIFY2(said.contains(QLatin1String("stay queued")), qPrintable(said));
+    const QStringList lines = cli.lines();
+    QVERIFY(lines.size() >= 3);
+    const int sent = answered(answers);
+    QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+    QVERIFY(QFile::exists(path(QStringLiteral("run.klg"))));
+    QCOMPARE(m_cluster->rows(QStringLiteral("SELECT count(*) FROM readings")), QList<QStringList>{{"0"}});
+
+    CliProcess download(path(QString()));
+    download.process().setProcessEnvironment(env);
+    QVERIFY(download.run({QStringLiteral("download"), QStringLiteral("--port"),
+                          path(QStringLiteral("thermometer")), QStringLiteral("-o"),
+                          path(QStringLiteral("memory.csv")), QStringLiteral("--database"), url,
+                          QStringLiteral("--station"), QStringLiteral("oven 1")},
+                         60000));
+    QVERIFY2(download.endedNormally() && download.exitCode() == 3, qPrintable(download.errorText()));
+    QVERIFY(QFile::exists(path(QStringLiteral("memory.csv"))));
+
+    CliProcess flush(path(QString()));
+    flush.process().setProcessEnvironment(env);
+    QVERIFY(flush.run({QStringLiteral("flush"), QStringLiteral("--database"), url}));
+    QVERIFY2(flush.endedNormally() && flush.exitCode() == 3, qPrintable(flush.errorText()));
+    QVERIFY2(flush.errorText().contains(sqlState), qPrintable(flush.errorText()));
+
+    // Mended: the run's readings arrive as the simulator answered them.
+    QVERIFY(m_cluster->exec(QStringLiteral("GRANT INSERT ON readings TO station")));
+    env.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(PgCluster::Password));
+    CliProcess mended(path(QString()));
+    mended.process().setProcessEnvironment(env);
+    QVERIFY(mended.run({QStringLiteral("flush"), QStringLiteral("--database"), url}));
+    QVERIFY2(mended.endedNormally() && mended.exitCode() == 0, qPrintable(mended.errorText()));
+    verifyRun(serverRows(QStringLiteral("oven 1"), QStringLiteral("AND source = 'live'")), lines);
+}
+
+// SIGTERM while a table is locked by another session: the station stops
+// within six seconds, with its file written and the rest left queued.
+void TestCliDatabase::stopWithALockedTableIsQuick()
+{
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")), Ramp);
+    QVERIFY(sim.running());
+    CliProcess cli(path(QString()));
+    cli.start(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
+                           {QStringLiteral("-o"), path(QStringLiteral("run.klg"))}));
+    QVERIFY2(cli.waitForLines(2, 15000), qPrintable(cli.errorText()));
+    QSqlDatabase locker = m_cluster->check();
+    QVERIFY(locker.transaction());
+    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("LOCK TABLE readings IN ACCESS EXCLUSIVE MODE")));
+    QVERIFY2(cli.waitForLines(int(cli.lines().size()) + 3, 15000), qPrintable(cli.errorText()));
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(cli.pid()), SIGTERM);
+    const bool ended = cli.waitForEnd(20000);
+    const qint64 took = stopping.elapsed();
+    locker.rollback();
+    QVERIFY(ended);
+    QVERIFY2(took <= 6000, qPrintable(QString::number(took)));
+    QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+    QVERIFY2(cli.errorText().contains(QLatin1String("stay queued")), qPrintable(cli.errorText()));
+    QVERIFY(QFile::exists(path(QStringLiteral("run.klg"))));
+}
+
+// The GRANTs that database-setup prints are all a station needs: a role
+// with just them logs a run, and cannot change or remove what is there.
+void TestCliDatabase::stationRoleWithTheGrantsSetupPrints()
+{
+    QVERIFY(m_cluster->exec(QStringLiteral("DROP TABLE readings, alarms, kelvora_schema")));
+    CliProcess setup(path(QString()));
+    QVERIFY(setup.run({QStringLiteral("database-setup"), QStringLiteral("--database"), m_cluster->url(),
+                       QStringLiteral("--role"), QStringLiteral("station")}));
+    QVERIFY2(setup.endedNormally() && setup.exitCode() == 0, qPrintable(setup.errorText()));
+    QVERIFY(m_cluster->exec(QStringLiteral("CREATE ROLE station LOGIN PASSWORD '%1'").arg(PgCluster::Password)));
+    const auto dropRole = qScopeGuard([this] {
+        m_cluster->exec(QStringLiteral("DROP OWNED BY station"));
+        m_cluster->exec(QStringLiteral("DROP ROLE station"));
+    });
+    int grants = 0;
+    for (const QString &line : setup.lines()) {
+        if (line.startsWith(QLatin1String("--")))
+            continue;
+        QVERIFY2(m_cluster->exec(line), qPrintable(line));
+        ++grants;
+    }
+    QVERIFY(grants > 0);
+    // Run again, it finds the tables up to date.
+    CliProcess again(path(QString()));
+    QVERIFY(again.run({QStringLiteral("database-setup"), QStringLiteral("--database"), m_cluster->url()}));
+    QVERIFY2(again.exitCode() == 0 && again.errorText().contains(QLatin1String("up to date")),
+             qPrintable(again.errorText()));
+
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  {QStringLiteral("--profile"), QStringLiteral("list:200,350,200")});
+    QVERIFY(sim.running());
+    CliProcess cli(path(QString()));
+    QVERIFY(cli.run({QStringLiteral("log"), QStringLiteral("--port"), path(QStringLiteral("thermometer")),
+                     QStringLiteral("--rate"), QStringLiteral("1"), QStringLiteral("--duration"),
+                     QStringLiteral("4s"), QStringLiteral("--high"), QStringLiteral("30"),
+                     QStringLiteral("--database"), m_cluster->url(QStringLiteral("station")),
+                     QStringLiteral("--station"), QStringLiteral("oven 1")}));
+    QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
+    QCOMPARE(m_cluster->rows(QStringLiteral("SELECT count(*) FROM readings")).value(0).value(0),
+             QString::number(cli.lines().size()));
+    QCOMPARE(m_cluster->rows(QStringLiteral("SELECT count(*) FROM alarms WHERE ended_at IS NOT NULL")),
+             QList<QStringList>{{"1"}});
+
+    QSqlDatabase station = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("as-station"));
+    station.setHostName(m_cluster->socketDir());
+    station.setPort(m_cluster->port());
+    station.setUserName(QStringLiteral("station"));
+    station.setPassword(QLatin1String(PgCluster::Password));
+    station.setDatabaseName(QStringLiteral("postgres"));
+    QVERIFY(station.open());
+    for (const char *statement : {"UPDATE readings SET value = 0", "DELETE FROM readings", "TRUNCATE readings",
+                                  "DROP TABLE readings", "UPDATE alarms SET kind = 'low'",
+                                  "CREATE TABLE mine (x int)"}) {
+        QSqlQuery q(station);
+        QVERIFY2(!q.exec(QLatin1String(statement)), statement);
+        QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("42501"));
+    }
+    station.close();
+    station = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("as-station"));
 }
 
 QTEST_MAIN(TestCliDatabase)
