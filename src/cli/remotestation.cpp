@@ -12,7 +12,7 @@ namespace {
 constexpr int MaxStationLength = 64;
 // A write to the queue waits this long for another process's, so that a
 // locked queue file never holds up the readings for long.
-constexpr int QueueBusyTimeoutMs = 1000;
+constexpr int QueueBusyTimeoutMs = 250;
 // The last try to send at the end of a run.
 constexpr int FinalSendMs = 5000;
 
@@ -97,18 +97,18 @@ RemoteAlarm RemoteStation::alarmOf(const AlarmEntry &entry)
 RemoteStation::RemoteStation(const QString &command, const Target &target, QObject *receiver,
                              const QUuid &runId)
     : m_command(command), m_target(target), m_server(target.url.serverKey()), m_runId(runId),
-      m_runStart(QDateTime::currentDateTime()), m_outbox(Outbox::defaultPath(), QueueBusyTimeoutMs)
+      m_runStart(QDateTime::currentDateTime()), m_queuePath(Outbox::defaultPath())
 {
     closeEarlierOpenAlarms();
     noteOtherServers();
     // The notes may arrive after this object is gone: they hold copies.
     const QString prefix = command + QStringLiteral(": ");
     const QString server = target.url.text();
-    const QString queue = QDir::toNativeSeparators(m_outbox.path());
+    const QString queue = QDir::toNativeSeparators(m_queuePath);
     RemoteForwarder::Events events;
     events.outage = [prefix, server, queue](const ServerFailure &why, qint64 queued) {
-        Cli::printError(prefix + QStringLiteral("the database server at %1 cannot be reached (%2); %3 queued in %4 "
-                                                "and sent when it is back")
+        Cli::printError(prefix + QStringLiteral("the database server at %1 cannot be reached or is busy (%2); %3 "
+                                                "queued in %4 and sent when it is back")
                                      .arg(server, why.describe(), entries(std::max<qint64>(queued, 0)), queue));
     };
     events.refused = [prefix, server, queue](const ServerFailure &why, qint64 queued) {
@@ -128,7 +128,7 @@ RemoteStation::RemoteStation(const QString &command, const Target &target, QObje
                                                 "%4: 'kelvora-cli flush --list-rejected' lists them")
                                      .arg(server, entries(count), reason, queue));
     };
-    m_forwarder = std::make_unique<RemoteForwarder>(target.url, target.station, m_outbox.path(), receiver, events);
+    m_forwarder = std::make_unique<RemoteForwarder>(target.url, target.station, m_queuePath, receiver, events);
 }
 
 RemoteStation::~RemoteStation()
@@ -149,16 +149,32 @@ void RemoteStation::alarmChanged(RemoteAlarm alarm)
     alarm.station = m_target.station;
     alarm.runId = m_runId;
     alarm.runStart = m_runStart;
-    try {
-        if (alarm.isOpen())
-            m_outbox.keepOpenAlarm(m_server, alarm);
-        else
-            m_outbox.forgetOpenAlarm(m_server, alarm);
-    } catch (const KelvoraError &e) {
-        note(e.text());
+    if (Outbox *box = outbox()) {
+        try {
+            if (alarm.isOpen())
+                box->keepOpenAlarm(m_server, alarm);
+            else
+                box->forgetOpenAlarm(m_server, alarm);
+        } catch (const KelvoraError &e) {
+            note(e.text());
+        }
     }
     if (!alarm.isOpen() || alarm.readings == 1)
         queue(alarm);
+}
+
+Outbox *RemoteStation::outbox()
+{
+    if (!m_outbox) {
+        try {
+            m_outbox = std::make_unique<Outbox>(m_queuePath, QueueBusyTimeoutMs);
+        } catch (const KelvoraError &e) {
+            if (!m_queueFailureTold)
+                note(e.text());
+            m_queueFailureTold = true;
+        }
+    }
+    return m_outbox.get();
 }
 
 // A queue that cannot take an entry leaves the run as it is: the reading
@@ -166,13 +182,20 @@ void RemoteStation::alarmChanged(RemoteAlarm alarm)
 template <typename T>
 void RemoteStation::queue(T item)
 {
+    Outbox *box = outbox();
     try {
-        m_outbox.add(m_server, item);
+        if (box)
+            box->add(m_server, item);
     } catch (const KelvoraError &e) {
+        box = nullptr;
+        if (!m_queueFailureTold)
+            note(e.text());
+        m_queueFailureTold = true;
+    }
+    if (!box) {
         if (m_missing++ == 0)
-            note(QStringLiteral("%1; the readings still go to stdout and to the file, but not to the database "
-                                "server")
-                     .arg(e.text()));
+            note(QStringLiteral("the queue cannot take entries: the readings still go to stdout and to the file, "
+                                "but not to the database server"));
         return;
     }
     m_forwarder->wake();
@@ -183,21 +206,35 @@ void RemoteStation::queue(T item)
 // anybody knows.
 void RemoteStation::closeEarlierOpenAlarms()
 {
-    for (RemoteAlarm alarm : m_outbox.openAlarms(m_server, m_target.station)) {
-        if (alarm.runId == m_runId)
-            continue;
-        alarm.end = alarm.last;
-        m_outbox.add(m_server, alarm);
-        m_outbox.forgetOpenAlarm(m_server, alarm);
+    Outbox *box = outbox();
+    if (!box)
+        return;
+    try {
+        for (RemoteAlarm alarm : box->openAlarms(m_server, m_target.station)) {
+            if (alarm.runId == m_runId)
+                continue;
+            alarm.end = alarm.last;
+            box->add(m_server, alarm);
+            box->forgetOpenAlarm(m_server, alarm);
+        }
+    } catch (const KelvoraError &e) {
+        note(e.text());
     }
 }
 
 void RemoteStation::noteOtherServers()
 {
-    for (const auto &[server, count] : m_outbox.otherServers(m_server))
-        note(QStringLiteral("the queue %1 also holds %2 for %3 (another server, or another name of this one): "
-                            "'kelvora-cli flush --database URL' with that server's URL sends them")
-                 .arg(QDir::toNativeSeparators(m_outbox.path()), entries(count), server));
+    Outbox *box = outbox();
+    if (!box)
+        return;
+    try {
+        for (const auto &[server, count] : box->otherServers(m_server))
+            note(QStringLiteral("the queue %1 also holds %2 for %3 (another server, or another name of this "
+                                "one): 'kelvora-cli flush --database URL' with that server's URL sends them")
+                     .arg(QDir::toNativeSeparators(m_queuePath), entries(count), server));
+    } catch (const KelvoraError &e) {
+        note(e.text());
+    }
 }
 
 bool RemoteStation::finish()
@@ -207,14 +244,15 @@ bool RemoteStation::finish()
     m_finished = true;
     // Entries still open go as they stand; the next run closes them.
     try {
-        for (const RemoteAlarm &alarm : m_outbox.openAlarms(m_server, m_target.station))
-            if (alarm.runId == m_runId)
-                queue(alarm);
+        if (Outbox *box = outbox())
+            for (const RemoteAlarm &alarm : box->openAlarms(m_server, m_target.station))
+                if (alarm.runId == m_runId)
+                    queue(alarm);
     } catch (const KelvoraError &e) {
         note(e.text());
     }
     const RemoteForwarder::Finish end = m_forwarder->finish(FinalSendMs);
-    const QString queue = QDir::toNativeSeparators(m_outbox.path());
+    const QString queue = QDir::toNativeSeparators(m_queuePath);
     const bool refused = end.reason.kind == ServerFailure::Kind::Refusal && end.left != 0;
     if (end.left != 0) {
         const QString left = end.left < 0 ? QStringLiteral("Some entries") : entries(end.left);
@@ -225,7 +263,7 @@ bool RemoteStation::finish()
         else if (end.timedOut)
             why = QStringLiteral(": the database server did not take them within %1 s.").arg(FinalSendMs / 1000);
         else
-            why = QStringLiteral(": the database server cannot be reached (%1).").arg(end.reason.describe());
+            why = QStringLiteral(": the database server did not take them (%1).").arg(end.reason.describe());
         note(QStringLiteral("%1 of station %2 stay queued in %3%4 The next run or 'kelvora-cli flush --database "
                             "%5' sends them")
                  .arg(left, m_target.station, queue, why, m_target.url.text()));

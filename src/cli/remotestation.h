@@ -65,6 +65,9 @@ public:
     bool finish();
 
 private:
+    // The queue, opened when first needed; null while it cannot be opened
+    // (said once).
+    Outbox *outbox();
     template <typename T>
     void queue(T item);
     void closeEarlierOpenAlarms();
@@ -76,7 +79,9 @@ private:
     const QString m_server;
     const QUuid m_runId;
     const QDateTime m_runStart;
-    Outbox m_outbox;
+    const QString m_queuePath;
+    std::unique_ptr<Outbox> m_outbox;
+    bool m_queueFailureTold = false;
     std::unique_ptr<RemoteForwarder> m_forwarder;
     qint64 m_missing = 0; // entries the queue could not take
     bool m_finished = false;

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -130,26 +133,38 @@ QString Outbox::defaultPath()
            QStringLiteral("/queue.sqlite");
 }
 
+// A file in the current layout is only read here, so that a queue another
+// process holds locked for a while can still be opened.
 void Outbox::prepareFile()
 {
-    // Pages of sent entries can be given back (shrink()); it takes effect
-    // only before the first table is made, or with a VACUUM.
-    exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
+    QSqlQuery version = prepared(QStringLiteral("PRAGMA user_version"));
+    run(version, QStringLiteral("read"));
+    const bool current = version.next() && version.value(0).toInt() == QueueVersion;
+    version.finish();
+    // Pages of sent entries can be given back (shrink()); that takes effect
+    // only when set before the journal mode and the first table, or with a
+    // VACUUM, which a file of before gets once.
+    if (!current)
+        exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
     // Each commit survives the process being killed; the write-ahead log
     // lets a sender read while a run appends, and is cut back after use.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     exec(QStringLiteral("PRAGMA journal_size_limit=4194304"));
-    QSqlQuery version = prepared(QStringLiteral("PRAGMA user_version"));
-    run(version, QStringLiteral("read"));
-    if (!version.next() || version.value(0).toInt() != QueueVersion)
-        upgrade();
-    QSqlQuery vacuum = prepared(QStringLiteral("PRAGMA auto_vacuum"));
-    run(vacuum, QStringLiteral("read"));
-    // A file of before: made anew once, when no other process holds it.
-    if (vacuum.next() && vacuum.value(0).toInt() != 2) {
-        vacuum.finish();
-        QSqlQuery(QSqlDatabase::database(m_connection)).exec(QStringLiteral("VACUUM"));
+    if (current)
+        return;
+    const bool madeBefore = QSqlDatabase::database(m_connection).tables().contains(QStringLiteral("readings"));
+    upgrade();
+    // A VACUUM changes auto_vacuum only outside the write-ahead log, and
+    // only while no other process has the file open: else next time.
+    if (madeBefore) {
+        QSqlQuery q(QSqlDatabase::database(m_connection));
+        if (q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next() &&
+            q.value(0).toString() == QLatin1String("delete")) {
+            q.finish();
+            q.exec(QStringLiteral("VACUUM"));
+        }
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
 }
 
@@ -248,10 +263,14 @@ void Outbox::add(const QString &server, const RemoteReading &r)
 
 void Outbox::add(const QString &server, const RemoteAlarm &a)
 {
-    QSqlQuery q = prepared(QStringLiteral("INSERT INTO alarms (server, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                          "?, ?)")
-                               .arg(AlarmColumns));
-    bindAlarm(q, server, a);
+    writeAlarm(QStringLiteral("INSERT INTO alarms"), server, a);
+}
+
+void Outbox::writeAlarm(const QString &insertInto, const QString &server, const RemoteAlarm &alarm)
+{
+    QSqlQuery q = prepared(insertInto + QStringLiteral(" (server, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                            .arg(AlarmColumns));
+    bindAlarm(q, server, alarm);
     run(q, QStringLiteral("written"));
 }
 
@@ -414,20 +433,19 @@ QVector<QPair<QString, qint64>> Outbox::otherServers(const QString &server)
 
 void Outbox::shrink()
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection));
+    // The pragma frees one page a step, and Qt's driver steps a statement
+    // without result columns only once: SQLite's own exec runs it through.
     // Another process may hold the file: the pages are given back next time.
-    if (q.exec(QStringLiteral("PRAGMA incremental_vacuum")))
-        while (q.next()) {
-        }
+    const QVariant handle = QSqlDatabase::database(m_connection).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData()))
+        sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
 }
 
 void Outbox::keepOpenAlarm(const QString &server, const RemoteAlarm &alarm)
 {
-    QSqlQuery q = prepared(QStringLiteral("INSERT OR REPLACE INTO open_alarms (server, %1) VALUES (?, ?, ?, ?, ?, ?, "
-                                          "?, ?, ?, ?, ?, ?)")
-                               .arg(AlarmColumns));
-    bindAlarm(q, server, alarm);
-    run(q, QStringLiteral("written"));
+    writeAlarm(QStringLiteral("INSERT OR REPLACE INTO open_alarms"), server, alarm);
 }
 
 void Outbox::forgetOpenAlarm(const QString &server, const RemoteAlarm &alarm)

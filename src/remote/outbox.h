@@ -91,6 +91,7 @@ private:
     void exec(const QString &sql);
     QSqlQuery prepared(const QString &sql);
     void run(QSqlQuery &query, const QString &what);
+    void writeAlarm(const QString &insertInto, const QString &server, const RemoteAlarm &alarm);
     void remove(const char *table, const QVector<qint64> &ids);
     void moveToRejected(const char *table, qint64 id, const QString &server, const QString &station,
                         const QString &entry, const QString &sqlState, const QString &reason);

@@ -22,7 +22,8 @@ public:
                 m_result.timedOut = true;
                 return {};
             }
-            const QVector<Outbox::Entry<T>> batch = fetch(station);
+            const QVector<Outbox::Entry<T>> batch = fetch(station, m_first ? m_options.firstBatchSize
+                                                                             : m_options.batchSize);
             if (batch.isEmpty())
                 return {};
             if (!m_options.deadline.isForever() &&
@@ -31,11 +32,12 @@ public:
             const ServerFailure failure = deliver(batch);
             if (failure.failed())
                 return failure;
+            m_first = false;
         }
     }
 
 private:
-    QVector<Outbox::Entry<T>> fetch(const QString &station);
+    QVector<Outbox::Entry<T>> fetch(const QString &station, int limit);
     void remove(const QVector<qint64> &ids);
 
     // Sends entries; on a refused content, each half on its own until the
@@ -82,18 +84,19 @@ private:
     const QString &m_server;
     const Options &m_options;
     Result &m_result;
+    bool m_first = true;
 };
 
 template <>
-QVector<Outbox::Entry<RemoteReading>> KindSender<RemoteReading>::fetch(const QString &station)
+QVector<Outbox::Entry<RemoteReading>> KindSender<RemoteReading>::fetch(const QString &station, int limit)
 {
-    return m_outbox.readings(m_server, station, m_options.batchSize);
+    return m_outbox.readings(m_server, station, limit);
 }
 
 template <>
-QVector<Outbox::Entry<RemoteAlarm>> KindSender<RemoteAlarm>::fetch(const QString &station)
+QVector<Outbox::Entry<RemoteAlarm>> KindSender<RemoteAlarm>::fetch(const QString &station, int limit)
 {
-    return m_outbox.alarms(m_server, station, m_options.batchSize);
+    return m_outbox.alarms(m_server, station, limit);
 }
 
 template <>

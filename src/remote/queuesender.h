@@ -32,6 +32,9 @@ struct Result {
 
 struct Options {
     int batchSize = BatchSize;
+    // The first batch of each kind: 1 after a refusal, so that a server
+    // that still refuses logs one row, not five hundred.
+    int firstBatchSize = BatchSize;
     // No batch starts after it, and each statement ends by it.
     QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever);
 };

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int LongestRetryMs = 60 * 1000;
+// How long the queue's writes wait for another process's: short, so that
+// the end of a run never waits long for a queue someone holds.
+constexpr int QueueBusyTimeoutMs = 2000;
 // How often a lasting outage is told again.
 constexpr qint64 OutageReminderMs = 10 * 60 * 1000;
 
@@ -48,7 +51,11 @@ public:
         ServerFailure failure;
         try {
             open();
-            const QueueSender::Result result = QueueSender::sendAll(*m_outbox, *m_link, m_server, m_station);
+            QueueSender::Options options;
+            if (m_failure.kind == ServerFailure::Kind::Refusal)
+                options.firstBatchSize = 1;
+            const QueueSender::Result result =
+                QueueSender::sendAll(*m_outbox, *m_link, m_server, m_station, options);
             noteRejected(result);
             failure = result.failure;
             if (!failure.failed()) {
@@ -110,7 +117,7 @@ private:
     void open()
     {
         if (!m_outbox)
-            m_outbox = std::make_unique<Outbox>(m_queuePath);
+            m_outbox = std::make_unique<Outbox>(m_queuePath, QueueBusyTimeoutMs);
         if (!m_link) {
             QMutexLocker lock(&m_linkGuard);
             m_link = std::make_unique<ServerLink>(m_url);

@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QHash>
+#include <QSet>
 #include <QMutexLocker>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -180,31 +181,51 @@ ServerLink::SendResult ServerLink::send(const QVector<RemoteReading> &readings)
 {
     if (readings.isEmpty())
         return {};
+    const auto key = [](const QString &runId, qint64 recno) { return runId + QLatin1Char('/') + QString::number(recno); };
     QStringList rows;
     rows.reserve(readings.size());
+    for (const RemoteReading &r : readings)
+        rows << row({text(r.station), uuid(r.runId), moment(r.runStart), text(RemoteText::source(r.source)),
+                     QString::number(r.recno) + QStringLiteral("::bigint"), moment(r.takenAt), number(r.value),
+                     text(r.unit), number(r.emissivity)});
+    // A plain INSERT plans fastest; the rows it skipped (already there)
+    // are compared afterwards, which only a second delivery needs.
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("INSERT INTO readings (station, run_id, run_start, source, recno, taken_at, value, "
+                               "unit, emissivity) VALUES %1 ON CONFLICT DO NOTHING RETURNING run_id, recno")
+                    .arg(rows.join(QStringLiteral(", "))))) {
+        fail(ServerFailure::fromError(q.lastError()));
+        return {m_failure, {}};
+    }
+    QSet<QString> inserted;
+    while (q.next())
+        inserted.insert(key(q.value(0).toString(), q.value(1).toLongLong()));
+    QStringList skipped;
     for (int i = 0; i < readings.size(); ++i) {
         const RemoteReading &r = readings[i];
-        rows << row({QString::number(i), text(r.station), uuid(r.runId), moment(r.runStart),
-                     text(RemoteText::source(r.source)), QString::number(r.recno) + QStringLiteral("::bigint"),
-                     moment(r.takenAt), number(r.value), text(r.unit), number(r.emissivity)});
+        if (inserted.contains(key(r.runId.toString(QUuid::WithoutBraces), r.recno)))
+            continue;
+        skipped << row({QString::number(i), text(r.station), uuid(r.runId), text(RemoteText::source(r.source)),
+                        QString::number(r.recno) + QStringLiteral("::bigint"), moment(r.takenAt), number(r.value),
+                        text(r.unit), number(r.emissivity)});
     }
-    // Rows the server holds already are skipped; of those, the ones that
-    // differ from what is sent come back (compared in Celsius to a tenth,
-    // so that a record sent in the other unit is the same record).
-    const QString sql =
-        QStringLiteral(
-            "WITH incoming (pos, station, run_id, run_start, source, recno, taken_at, value, unit, emissivity) "
-            "AS (VALUES %1), "
-            "stored AS (INSERT INTO readings (station, run_id, run_start, source, recno, taken_at, value, unit, "
-            "emissivity) SELECT station, run_id, run_start, source, recno, taken_at, value, unit, emissivity "
-            "FROM incoming ON CONFLICT DO NOTHING) "
-            "SELECT i.pos FROM incoming i JOIN readings r "
-            "ON r.station = i.station AND r.run_id = i.run_id AND r.recno = i.recno "
-            "WHERE (r.source, r.taken_at, round(r.celsius::numeric, 1), r.emissivity) IS DISTINCT FROM "
-            "(i.source, i.taken_at, round((%2)::numeric, 1), i.emissivity)")
-            .arg(rows.join(QStringLiteral(", ")),
-                 ServerSchema::celsiusExpression(QStringLiteral("i.value"), QStringLiteral("i.unit")));
-    return query(sql, int(readings.size()));
+    if (skipped.isEmpty()) {
+        m_failure = ServerFailure::none();
+        return {};
+    }
+    // Of the rows the server holds already, those that differ from what is
+    // sent, compared in Celsius to a tenth so that a record sent in the
+    // other unit is the same record.
+    return query(
+        QStringLiteral("SELECT i.pos FROM (VALUES %1) AS i (pos, station, run_id, source, recno, taken_at, value, "
+                       "unit, emissivity) JOIN readings r "
+                       "ON r.station = i.station AND r.run_id = i.run_id AND r.recno = i.recno "
+                       "WHERE (r.source, r.taken_at, round(r.celsius::numeric, 1), r.emissivity) IS DISTINCT FROM "
+                       "(i.source, i.taken_at, round((%2)::numeric, 1), i.emissivity)")
+            .arg(skipped.join(QStringLiteral(", ")),
+                 ServerSchema::celsiusExpression(QStringLiteral("i.value"), QStringLiteral("i.unit"))),
+        int(readings.size()));
 }
 
 ServerLink::SendResult ServerLink::send(const QVector<RemoteAlarm> &alarms)

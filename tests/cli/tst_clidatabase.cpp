@@ -65,6 +65,8 @@ private slots:
     void refusedStationStillMeasures_data();
     void refusedStationStillMeasures();
     void stopWithALockedTableIsQuick();
+    void lockedQueueLeavesTheRunGoing();
+    void oneRowTheServerRefusesHoldsNothingBack();
     void stationRoleWithTheGrantsSetupPrints();
 
 private:
@@ -294,6 +296,7 @@ void TestCliDatabase::killedStationSendsItsQueueLater_data()
     QTest::newRow("killed, flush") << true << QStringLiteral("flush");
     QTest::newRow("killed, next run") << true << QStringLiteral("log");
     QTest::newRow("ended while away, flush") << false << QStringLiteral("flush");
+    QTest::newRow("killed, flush with the URL spelled otherwise") << true << QStringLiteral("flush respelled");
 }
 
 // A station killed (or ended) while the server is away keeps its queue; the
@@ -327,9 +330,14 @@ void TestCliDatabase::killedStationSendsItsQueueLater()
     QVERIFY(serverRows(QStringLiteral("oven 1")).size() < lines.size());
 
     CliProcess later(path(QString()));
-    if (next == QLatin1String("flush")) {
-        QVERIFY(later.run({QStringLiteral("flush"), QStringLiteral("--database"), m_cluster->url()}));
-        QVERIFY2(later.errorText().contains(QLatin1String("queued readings sent")),
+    if (next.startsWith(QLatin1String("flush"))) {
+        // The same server and login, written another way.
+        const QString respelled = QStringLiteral("postgres://%1@/postgres?host=%2/&port=%3&sslmode=disable")
+                                      .arg(QLatin1String(PgCluster::User), m_cluster->socketDir())
+                                      .arg(m_cluster->port());
+        QVERIFY(later.run({QStringLiteral("flush"), QStringLiteral("--database"),
+                           next == QLatin1String("flush") ? m_cluster->url() : respelled}));
+        QVERIFY2(later.errorText().contains(QRegularExpression(QStringLiteral("[1-9]\\d* queued readings sent"))),
                  qPrintable(later.errorText()));
     } else {
         QVERIFY(later.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
@@ -529,6 +537,87 @@ void TestCliDatabase::stopWithALockedTableIsQuick()
     QVERIFY2(cli.endedNormally() && cli.exitCode() == 0, qPrintable(cli.errorText()));
     QVERIFY2(cli.errorText().contains(QLatin1String("stay queued")), qPrintable(cli.errorText()));
     QVERIFY(QFile::exists(path(QStringLiteral("run.klg"))));
+}
+
+// A queue file that another process holds locked: the run goes on, every
+// reading to stdout and the file, and the end says how many could not be
+// queued, with status 3.
+void TestCliDatabase::lockedQueueLeavesTheRunGoing()
+{
+    const QString answers = path(QStringLiteral("answers.log"));
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
+    QVERIFY(sim.running());
+    CliProcess makeQueue(path(QString()));
+    QVERIFY(makeQueue.run({QStringLiteral("flush"), QStringLiteral("--database"), m_cluster->url()}));
+    QCOMPARE(makeQueue.exitCode(), 0);
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(path(QStringLiteral("data/kelvora-cli/queue.sqlite")));
+        QVERIFY(holder.open());
+        QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        CliProcess cli(path(QString()));
+        QVERIFY(cli.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
+                                     {QStringLiteral("--duration"), QStringLiteral("4s"), QStringLiteral("-o"),
+                                      path(QStringLiteral("run.klg"))})));
+        QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+        QVERIFY(cli.endedNormally());
+        QCOMPARE(cli.exitCode(), 3);
+        const QStringList lines = cli.lines();
+        QVERIFY(lines.size() >= 3);
+        const int sent = answered(answers);
+        QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+        QVERIFY2(cli.errorText().contains(QStringLiteral("%1 could not be queued").arg(
+                     lines.size() == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(lines.size()))),
+                 qPrintable(cli.errorText()));
+        QVERIFY(QFile::exists(path(QStringLiteral("run.klg"))));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+}
+
+// The server refuses one reading for its value: every other reading of
+// the run arrives, the refused one is listed with its SQLSTATE, and the
+// run ends with 3.
+void TestCliDatabase::oneRowTheServerRefusesHoldsNothingBack()
+{
+    QVERIFY(m_cluster->exec(QStringLiteral("ALTER TABLE readings ADD CONSTRAINT no_21_5 CHECK (value <> 21.5)")));
+    const QString answers = path(QStringLiteral("answers.log"));
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
+    QVERIFY(sim.running());
+    CliProcess cli(path(QString()));
+    QVERIFY(cli.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
+                                 {QStringLiteral("--duration"), QStringLiteral("5s")})));
+    QVERIFY(cli.endedNormally());
+    QCOMPARE(cli.exitCode(), 3);
+    QVERIFY2(cli.errorText().contains(QLatin1String("SQLSTATE 23514")), qPrintable(cli.errorText()));
+    QStringList lines = cli.lines();
+    QVERIFY(lines.size() >= 4);
+    const int sent = answered(answers);
+    QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+    // The second reading, 21.5, is the one refused.
+    QCOMPARE(printed(lines.at(1)).second, QStringLiteral("21.5"));
+    const QList<ServerRow> rows = serverRows(QStringLiteral("oven 1"));
+    QCOMPARE(rows.size(), lines.size() - 1);
+    QCOMPARE(rows.at(0).value, rampValue(0));
+    for (int i = 1; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i).recno, qint64(i + 2));
+        QCOMPARE(rows.at(i).value, rampValue(i + 1));
+        QCOMPARE(rows.at(i).takenAt, printed(lines.at(i + 1)).first);
+    }
+
+    CliProcess list(path(QString()));
+    QVERIFY(list.run({QStringLiteral("flush"), QStringLiteral("--list-rejected")}));
+    QCOMPARE(list.exitCode(), 0);
+    QCOMPARE(list.lines().size(), 1);
+    const QStringList fields = list.lines().first().split(QLatin1Char('\t'));
+    QCOMPARE(fields.size(), 6);
+    QCOMPARE(fields.at(2), QStringLiteral("oven 1"));
+    QCOMPARE(fields.at(3), QStringLiteral("23514"));
+    QVERIFY2(fields.at(5).contains(QLatin1String("live reading 2 of run")) &&
+                 fields.at(5).contains(QLatin1String(": 21.5 C")),
+             qPrintable(fields.at(5)));
 }
 
 // The GRANTs that database-setup prints are all a station needs: a role

@@ -414,6 +414,16 @@ void TestRemoteQueue::queueOfBeforeRunIdsIsKept()
     QCOMPARE(alarms[0].item.runId, legacy);
     QCOMPARE(alarms[0].item.last, alarms[0].item.end);
     QVERIFY(!legacy.isNull());
+    // The file can now give back the pages of sent entries.
+    {
+        QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        look.setDatabaseName(file);
+        QVERIFY(look.open());
+        QSqlQuery mode(look);
+        QVERIFY(mode.exec(QStringLiteral("PRAGMA auto_vacuum")) && mode.next());
+        QCOMPARE(mode.value(0).toInt(), 2);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
 }
 
 // More readings than one batch and two alarms reach the server in the order
@@ -441,6 +451,16 @@ void TestRemoteQueue::sendingEmptiesTheQueueOnce()
     QCOMPARE(outbox.pending(server(), QString()), qint64(0));
     QCOMPARE(outbox.pending(QStringLiteral("postgresql://elsewhere/x"), QString()), qint64(1));
     QCOMPARE(serverReadings(), expected);
+    // The pages of the sent entries were given back.
+    {
+        QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        look.setDatabaseName(outbox.path());
+        QVERIFY(look.open());
+        QSqlQuery free(look);
+        QVERIFY(free.exec(QStringLiteral("PRAGMA freelist_count")) && free.next());
+        QCOMPARE(free.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
     QCOMPARE(m_cluster->rows(QStringLiteral(
                  "SELECT kind, limit_value, unit, to_char(started_at AT TIME ZONE 'UTC', 'HH24:MI:SS.MS'), "
                  "to_char(ended_at AT TIME ZONE 'UTC', 'HH24:MI:SS.MS'), readings, peak FROM alarms "
