@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QMutexLocker>
 #include <QSqlDriver>
@@ -40,9 +41,15 @@ QString text(const QString &value)
     return QLatin1Char('\'') + inner + QLatin1Char('\'');
 }
 
+// The shortest text that reads back as the same double.
+QString shortest(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 QString number(double value)
 {
-    return text(QString::number(value, 'g', 17)) + QStringLiteral("::float8");
+    return text(shortest(value)) + QStringLiteral("::float8");
 }
 
 QString moment(const QDateTime &at)
@@ -182,19 +189,37 @@ ServerLink::SendResult ServerLink::send(const QVector<RemoteReading> &readings)
     if (readings.isEmpty())
         return {};
     const auto key = [](const QString &runId, qint64 recno) { return runId + QLatin1Char('/') + QString::number(recno); };
-    QStringList rows;
-    rows.reserve(readings.size());
-    for (const RemoteReading &r : readings)
-        rows << row({text(r.station), uuid(r.runId), moment(r.runStart), text(RemoteText::source(r.source)),
-                     QString::number(r.recno) + QStringLiteral("::bigint"), moment(r.takenAt), number(r.value),
-                     text(r.unit), number(r.emissivity)});
     // A plain INSERT plans fastest; the rows it skipped (already there)
-    // are compared afterwards, which only a second delivery needs.
+    // are compared afterwards, which only a second delivery needs. Its
+    // values are untyped literals, which the server reads straight into
+    // the columns' types; a run's station, id and start are written out
+    // once and repeated.
+    QString sql = QStringLiteral("INSERT INTO readings (station, run_id, run_start, source, recno, taken_at, value, "
+                                 "unit, emissivity) VALUES ");
+    sql.reserve(sql.size() + int(readings.size()) * 160);
+    const RemoteReading *previous = nullptr;
+    QString runPart;
+    for (const RemoteReading &r : readings) {
+        if (!previous || r.station != previous->station || r.runId != previous->runId ||
+            r.runStart != previous->runStart)
+            runPart = QLatin1Char('(') + text(r.station) + QLatin1Char(',') +
+                      text(r.runId.toString(QUuid::WithoutBraces)) + QLatin1Char(',') +
+                      text(RemoteText::moment(r.runStart)) + QLatin1Char(',');
+        if (previous)
+            sql += QLatin1Char(',');
+        sql += runPart;
+        sql += r.source == RemoteReading::Source::Live ? QLatin1String("'live',") : QLatin1String("'download',");
+        sql += QString::number(r.recno);
+        sql += QLatin1Char(',');
+        sql += r.takenAt.isValid() ? text(RemoteText::moment(r.takenAt)) : QStringLiteral("NULL");
+        sql += QStringLiteral(",'") + shortest(r.value) + QStringLiteral("',") + text(r.unit) +
+               QStringLiteral(",'") + shortest(r.emissivity) + QStringLiteral("')");
+        previous = &r;
+    }
+    sql += QLatin1String(" ON CONFLICT DO NOTHING RETURNING run_id, recno");
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("INSERT INTO readings (station, run_id, run_start, source, recno, taken_at, value, "
-                               "unit, emissivity) VALUES %1 ON CONFLICT DO NOTHING RETURNING run_id, recno")
-                    .arg(rows.join(QStringLiteral(", "))))) {
+    if (!q.exec(sql)) {
         fail(ServerFailure::fromError(q.lastError()));
         return {m_failure, {}};
     }
