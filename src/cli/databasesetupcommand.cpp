@@ -61,8 +61,11 @@ int runDatabaseSetup(const QStringList &arguments)
 
     ServerLink link(*url);
     const auto failed = [&](const QString &doing) {
+        const ServerFailure why = link.failure();
+        if (link.isOpen())
+            link.exec(QStringLiteral("ROLLBACK"));
         return Cli::fail(QStringLiteral("The tables at %1 could not be %2 (%3)")
-                             .arg(url->text(), doing, link.failure().describe()));
+                             .arg(url->text(), doing, why.describe()));
     };
     if (link.open(false).failed())
         return Cli::fail(QStringLiteral("The database server at %1 cannot be used (%2)")

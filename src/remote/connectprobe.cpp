@@ -15,13 +15,22 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+// The client library's shortest connect timeout.
+constexpr int ProbeTimeoutS = 2;
+
+} // namespace
+
 ServerFailure ConnectProbe::diagnose(const DatabaseUrl &url)
 {
     std::vector<QByteArray> keys;
     std::vector<QByteArray> values;
+    // A short wait of its own: it follows a connection that has failed
+    // already, and the end of a run waits for both.
     for (const auto &[key, value] : url.connectionParameters()) {
         keys.push_back(key.toUtf8());
-        values.push_back(value.toUtf8());
+        values.push_back(key == QLatin1String("connect_timeout") ? QByteArray::number(ProbeTimeoutS) : value.toUtf8());
     }
     std::vector<const char *> keyPointers;
     std::vector<const char *> valuePointers;
@@ -45,7 +54,7 @@ ServerFailure ConnectProbe::diagnose(const DatabaseUrl &url)
         fd.fd = PQsocket(conn.get());
         fd.events = polling == PGRES_POLLING_READING ? POLLIN : POLLOUT;
         // The client library's own connect_timeout ends a wait that is too long.
-        pollSockets(&fd, 1, url.connectTimeoutS * 1000);
+        pollSockets(&fd, 1, ProbeTimeoutS * 1000);
         lastStatus = PQstatus(conn.get());
         polling = PQconnectPoll(conn.get());
     }

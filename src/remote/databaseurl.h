@@ -22,7 +22,7 @@ struct DatabaseUrl {
     QString sslrootcert;
     QString sslcert;
     QString sslkey;
-    int connectTimeoutS = 5;
+    int connectTimeoutS = 3;
 
     // The URL without parts it does not give, e.g.
     // "postgresql://lab@db1:5433/plant?sslmode=verify-full": what names

@@ -77,15 +77,22 @@ public:
     {
         m_retry.stop();
         RemoteForwarder::Finish out;
+        // A server that did not answer a moment ago is not waited for again:
+        // what is queued stays for the next run.
+        const bool away = m_failure.kind == ServerFailure::Kind::Outage && !(m_link && m_link->isOpen());
         try {
             open();
-            QueueSender::Options options;
-            options.deadline = QDeadlineTimer(withinMs);
-            const QueueSender::Result result =
-                QueueSender::sendAll(*m_outbox, *m_link, m_server, m_station, options);
-            m_rejected += result.rejected;
-            out.reason = result.failure;
-            out.timedOut = result.timedOut;
+            if (away) {
+                out.reason = m_failure;
+            } else {
+                QueueSender::Options options;
+                options.deadline = QDeadlineTimer(withinMs);
+                const QueueSender::Result result =
+                    QueueSender::sendAll(*m_outbox, *m_link, m_server, m_station, options);
+                m_rejected += result.rejected;
+                out.reason = result.failure;
+                out.timedOut = result.timedOut;
+            }
             out.left = m_outbox->pending(m_server, m_station);
         } catch (const KelvoraError &e) {
             out.reason = ServerFailure::fromSqlState(QString(), e.text());
