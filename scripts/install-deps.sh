@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config dpkg-dev file desktop-file-utils lintian appstream strace
   clang libclang-rt-dev
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-charts-dev libqt6charts6-dev libqt6opengl6-dev
-  libqt6sql6-psql postgresql openssl locales
+  libqt6sql6-psql libpq-dev postgresql openssl locales
   qt6-multimedia-dev pulseaudio pulseaudio-utils
   libjpeg-dev libgl-dev libxlsxwriter-dev zlib1g-dev
   fp-utils libchm-dev
