@@ -56,9 +56,12 @@ QString ServerFailure::whatToDo() const
         return QStringLiteral("check the database name in the URL");
     if (sqlState == QLatin1String("42501"))
         return QStringLiteral("grant the station's role the rights that 'kelvora-cli database-setup' prints");
+    if (sqlState == QLatin1String("42P01"))
+        return QStringLiteral("the tables are missing: run database-setup first ('kelvora-cli database-setup "
+                              "--database URL', as the database's owner)");
     if (cls == QLatin1String("42") || cls == QLatin1String("3F"))
-        return QStringLiteral("have the database's owner run 'kelvora-cli database-setup --database URL' "
-                              "first");
+        return QStringLiteral("the tables are not as this station writes them: have the database's owner run "
+                              "'kelvora-cli database-setup --database URL'");
     if (kind == Kind::Content)
         return QStringLiteral("the rows the server refuses are kept apart: 'kelvora-cli flush --list-rejected' "
                               "lists them");

@@ -66,6 +66,7 @@ private slots:
     void refusedStationStillMeasures();
     void stopWithALockedTableIsQuick();
     void lockedQueueLeavesTheRunGoing();
+    void openAlarmOfAKilledRunIsClosedByTheNext();
     void oneRowTheServerRefusesHoldsNothingBack();
     void stationRoleWithTheGrantsSetupPrints();
 
@@ -574,6 +575,44 @@ void TestCliDatabase::lockedQueueLeavesTheRunGoing()
         QVERIFY(QFile::exists(path(QStringLiteral("run.klg"))));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+}
+
+// A run killed while beyond its limit leaves its alarm entry open on the
+// server; the station's next run closes it at the latest reading beyond the
+// limit that the killed run took.
+void TestCliDatabase::openAlarmOfAKilledRunIsClosedByTheNext()
+{
+    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+                  {QStringLiteral("--profile"), QStringLiteral("list:350")});
+    QVERIFY(sim.running());
+    const QStringList high{QStringLiteral("--high"), QStringLiteral("30")};
+    QStringList killedLines;
+    {
+        CliProcess cli(path(QString()));
+        cli.start(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"), high));
+        QVERIFY2(cli.waitForLines(3, 15000), qPrintable(cli.errorText()));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_cluster->rows(QStringLiteral("SELECT count(*) FROM alarms WHERE ended_at IS NULL")),
+            QList<QStringList>{{"1"}}, 5000);
+        ::kill(pid_t(cli.pid()), SIGKILL);
+        QVERIFY(cli.waitForEnd(10000));
+        killedLines = cli.lines();
+    }
+    CliProcess next(path(QString()));
+    QVERIFY(next.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
+                                  high + QStringList{QStringLiteral("--duration"), QStringLiteral("2s")})));
+    QVERIFY2(next.endedNormally() && next.exitCode() == 0, qPrintable(next.errorText()));
+    const QList<QStringList> rows = m_cluster->rows(QStringLiteral(
+        "SELECT coalesce(floor(extract(epoch FROM ended_at))::bigint::text, 'open'), readings FROM alarms "
+        "ORDER BY started_at"));
+    QCOMPARE(rows.size(), 2);
+    // The killed run's entry: its end is its latest reading the run kept
+    // (the last one printed, or the one before if the kill came between).
+    const int kept = rows[0][1].toInt();
+    QVERIFY2(kept == killedLines.size() || kept == killedLines.size() - 1, qPrintable(rows[0].join(' ')));
+    QCOMPARE(rows[0][0].toLongLong(), printed(killedLines.at(kept - 1)).first);
+    // The next run's own entry is still open at its end.
+    QCOMPARE(rows[1][0], QStringLiteral("open"));
 }
 
 // The server refuses one reading for its value: every other reading of
