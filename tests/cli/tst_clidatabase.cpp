@@ -78,9 +78,22 @@ private:
     // The rows are the printed readings of a run, one each in order, with
     // the values of the simulator's ramp from rampStart on.
     void verifyRun(const QList<ServerRow> &rows, const QStringList &lines, int rampStart = 0);
-    int answered(const QString &answerLog) const
+    // The simulator at "thermometer" on the ramp profile, logging every
+    // answer it sends.
+    std::unique_ptr<Simulator> startRamp() const
     {
-        return int(Simulator::commandsIn(answerLog).count(QStringLiteral("ATR")));
+        return std::make_unique<Simulator>(
+            path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
+            Ramp + QStringList{QStringLiteral("--answer-log"), path(QStringLiteral("answers.log"))});
+    }
+    // Each reading the simulator answered is a printed line; only an answer
+    // the run had no time left to take may be missing.
+    void verifyAnswered(const QStringList &lines) const
+    {
+        const int sent = int(
+            Simulator::commandsIn(path(QStringLiteral("answers.log"))).count(QStringLiteral("ATR")));
+        QVERIFY2(lines.size() == sent || lines.size() == sent - 1,
+                 qPrintable(QStringLiteral("%1 lines, %2 answers").arg(lines.size()).arg(sent)));
     }
 
     std::unique_ptr<PgCluster> m_cluster;
@@ -165,10 +178,8 @@ void TestCliDatabase::verifyRun(const QList<ServerRow> &rows, const QStringList 
 // time it was printed; the table was made by the run.
 void TestCliDatabase::liveRunArrivesAsAnswered()
 {
-    const QString answers = path(QStringLiteral("answers.log"));
-    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
-                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
-    QVERIFY(sim.running());
+    const std::unique_ptr<Simulator> sim = startRamp();
+    QVERIFY(sim->running());
     CliProcess cli(path(QString()));
     QVERIFY(cli.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
                                  {QStringLiteral("--duration"), QStringLiteral("6s")})));
@@ -176,11 +187,10 @@ void TestCliDatabase::liveRunArrivesAsAnswered()
     QVERIFY2(!cli.errorText().contains(QLatin1String("database")), qPrintable(cli.errorText()));
     const QStringList lines = cli.lines();
     QVERIFY(lines.size() >= 4);
-    QTRY_VERIFY_WITH_TIMEOUT(sim.commands().contains(QStringLiteral("ATU")), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands().contains(QStringLiteral("ATU")), 3000);
     // An answer whose reading the run had no time left to take is the only
     // one that may be missing.
-    const int sent = answered(answers);
-    QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+    verifyAnswered(lines);
     verifyRun(serverRows(QStringLiteral("oven 1")), lines);
 }
 
@@ -263,10 +273,8 @@ void TestCliDatabase::downloadArrivesAsAnswered()
 // says so once, and when the server is back every reading is there once.
 void TestCliDatabase::serverAwayForPartOfARun()
 {
-    const QString answers = path(QStringLiteral("answers.log"));
-    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
-                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
-    QVERIFY(sim.running());
+    const std::unique_ptr<Simulator> sim = startRamp();
+    QVERIFY(sim->running());
     CliProcess cli(path(QString()));
     cli.start(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1")));
     QVERIFY2(cli.waitForLines(3, 15000), qPrintable(cli.errorText()));
@@ -285,8 +293,7 @@ void TestCliDatabase::serverAwayForPartOfARun()
     QVERIFY2(!cli.errorText().contains(QLatin1String("stay queued")), qPrintable(cli.errorText()));
 
     const QStringList lines = cli.lines();
-    const int sent = answered(answers);
-    QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+    verifyAnswered(lines);
     verifyRun(serverRows(QStringLiteral("oven 1")), lines);
 }
 
@@ -464,10 +471,8 @@ void TestCliDatabase::refusedStationStillMeasures()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), password);
 
-    const QString answers = path(QStringLiteral("answers.log"));
-    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
-                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
-    QVERIFY(sim.running());
+    const std::unique_ptr<Simulator> sim = startRamp();
+    QVERIFY(sim->running());
     CliProcess cli(path(QString()));
     cli.process().setProcessEnvironment(env);
     QVERIFY(cli.run({QStringLiteral("log"), QStringLiteral("--port"), path(QStringLiteral("thermometer")),
@@ -482,8 +487,7 @@ void TestCliDatabase::refusedStationStillMeasures()
     QVERIFY2(said.contains(QLatin1String("stay queued")), qPrintable(said));
     const QStringList lines = cli.lines();
     QVERIFY(lines.size() >= 3);
-    const int sent = answered(answers);
-    QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+    verifyAnswered(lines);
     QVERIFY(QFile::exists(path(QStringLiteral("run.klg"))));
     QCOMPARE(m_cluster->rows(QStringLiteral("SELECT count(*) FROM readings")), QList<QStringList>{{"0"}});
 
@@ -545,10 +549,8 @@ void TestCliDatabase::stopWithALockedTableIsQuick()
 // queued, with status 3.
 void TestCliDatabase::lockedQueueLeavesTheRunGoing()
 {
-    const QString answers = path(QStringLiteral("answers.log"));
-    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
-                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
-    QVERIFY(sim.running());
+    const std::unique_ptr<Simulator> sim = startRamp();
+    QVERIFY(sim->running());
     CliProcess makeQueue(path(QString()));
     QVERIFY(makeQueue.run({QStringLiteral("flush"), QStringLiteral("--database"), m_cluster->url()}));
     QCOMPARE(makeQueue.exitCode(), 0);
@@ -567,8 +569,7 @@ void TestCliDatabase::lockedQueueLeavesTheRunGoing()
         QCOMPARE(cli.exitCode(), 3);
         const QStringList lines = cli.lines();
         QVERIFY(lines.size() >= 3);
-        const int sent = answered(answers);
-        QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+        verifyAnswered(lines);
         QVERIFY2(cli.errorText().contains(QStringLiteral("%1 could not be queued").arg(
                      lines.size() == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(lines.size()))),
                  qPrintable(cli.errorText()));
@@ -621,10 +622,8 @@ void TestCliDatabase::openAlarmOfAKilledRunIsClosedByTheNext()
 void TestCliDatabase::oneRowTheServerRefusesHoldsNothingBack()
 {
     QVERIFY(m_cluster->exec(QStringLiteral("ALTER TABLE readings ADD CONSTRAINT no_21_5 CHECK (value <> 21.5)")));
-    const QString answers = path(QStringLiteral("answers.log"));
-    Simulator sim(path(QStringLiteral("thermometer")), path(QStringLiteral("sim.log")),
-                  Ramp + QStringList{QStringLiteral("--answer-log"), answers});
-    QVERIFY(sim.running());
+    const std::unique_ptr<Simulator> sim = startRamp();
+    QVERIFY(sim->running());
     CliProcess cli(path(QString()));
     QVERIFY(cli.run(logArguments(QStringLiteral("thermometer"), QStringLiteral("oven 1"),
                                  {QStringLiteral("--duration"), QStringLiteral("5s")})));
@@ -633,8 +632,7 @@ void TestCliDatabase::oneRowTheServerRefusesHoldsNothingBack()
     QVERIFY2(cli.errorText().contains(QLatin1String("SQLSTATE 23514")), qPrintable(cli.errorText()));
     QStringList lines = cli.lines();
     QVERIFY(lines.size() >= 4);
-    const int sent = answered(answers);
-    QVERIFY2(lines.size() == sent || lines.size() == sent - 1, qPrintable(QString::number(sent)));
+    verifyAnswered(lines);
     // The second reading, 21.5, is the one refused.
     QCOMPARE(printed(lines.at(1)).second, QStringLiteral("21.5"));
     const QList<ServerRow> rows = serverRows(QStringLiteral("oven 1"));
