@@ -32,8 +32,8 @@ struct Result {
 
 struct Options {
     int batchSize = BatchSize;
-    // The first batch of each kind: 1 after a refusal, so that a server
-    // that still refuses logs one row, not five hundred.
+    // The first batch of each kind (the forwarder sends one row first
+    // after a failure).
     int firstBatchSize = BatchSize;
     // No batch starts after it, and each statement ends by it.
     QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever);

@@ -51,8 +51,10 @@ public:
         ServerFailure failure;
         try {
             open();
+            // After a failure, one row first: a server that still refuses,
+            // or still has the table locked, logs one row, not five hundred.
             QueueSender::Options options;
-            if (m_failure.kind == ServerFailure::Kind::Refusal)
+            if (m_failure.failed())
                 options.firstBatchSize = 1;
             const QueueSender::Result result =
                 QueueSender::sendAll(*m_outbox, *m_link, m_server, m_station, options);
