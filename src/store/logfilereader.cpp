@@ -104,6 +104,17 @@ bool report(const LogLoadProgress &progress, int rowsRead, int total)
     return !progress || progress(rowsRead, total);
 }
 
+// The next record line, or the file refused with that line's number.
+LogLine parseRecord(LogLineReader &lines)
+{
+    const QStringView text = lines.next();
+    try {
+        return parseLogLine(text);
+    } catch (const LogRecordError &e) {
+        lines.refuseLine(e.text() + QStringLiteral(": the file is cut short or no log file"));
+    }
+}
+
 } // namespace
 
 LogLoadResult loadLogFile(const QString &path, KelvoraDatabase &database, MeasureTable &loadData,
@@ -133,7 +144,7 @@ LogLoadResult loadLogFile(const QString &path, KelvoraDatabase &database, Measur
         ControlsDisabled quiet(loadData);
         QString previousDate;
         while (goOn && !lines.atEnd()) {
-            const LogLine line = parseLogLine(lines.next());
+            const LogLine line = parseRecord(lines);
             MeasureRecord row = loadedRow(line, unitCelsius, firstRecno + rows.added(), previousDate);
             staging.write(line, row);
             previousDate = row.date;

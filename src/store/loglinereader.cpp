@@ -4,10 +4,15 @@
 #include "store/fileerror.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 LogLineReader::LogLineReader(const QString &path, qsizetype blockSize) : m_file(path), m_blockSize(blockSize)
 {
+    // Checked before opening: opening a FIFO waits for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throwFileError(QStringLiteral("read"), path, QStringLiteral("it is not a regular file"));
     // Unbuffered: the blocks go straight into m_buffer.
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throwFileError(QStringLiteral("open"), m_file);
@@ -51,11 +56,15 @@ QByteArrayView LogLineReader::nextBytes()
 
 void LogLineReader::refuseLongLine() const
 {
-    throw KelvoraError(
-        QStringLiteral("Cannot read file %1: line %2 is longer than %3 bytes, so it is no log file")
-            .arg(QDir::toNativeSeparators(m_file.fileName()))
-            .arg(m_lineNumber)
-            .arg(MaxLineLength));
+    refuseLine(QStringLiteral("is longer than %1 bytes, so it is no log file").arg(MaxLineLength));
+}
+
+void LogLineReader::refuseLine(const QString &why) const
+{
+    throw KelvoraError(QStringLiteral("Cannot read file %1: line %2 %3")
+                           .arg(QDir::toNativeSeparators(m_file.fileName()))
+                           .arg(m_lineNumber)
+                           .arg(why));
 }
 
 bool LogLineReader::readBlock()
@@ -84,7 +93,9 @@ QStringView LogLineReader::decode(QByteArrayView bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte >= 0x80) {
-            QStringDecoder utf8(QStringDecoder::Utf8);
+            // Stateless: a UTF-8 sequence cut off at the line's end is an
+            // error too, not a character held back for a next call.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             m_line = utf8.decode(bytes);
             if (utf8.hasError())
                 m_line = QString::fromLatin1(bytes);

@@ -7,9 +7,10 @@
 
 // The lines of a log file without their line ends (CR LF, or LF alone),
 // read in large blocks. Each line is read as UTF-8, or as Latin-1 when it is
-// not valid UTF-8. Throws KelvoraError naming the file when it cannot be
-// opened or read, and when a line runs on past MaxLineLength bytes: a file
-// without line ends (or a device that never ends) is refused before much of
+// not valid UTF-8 to its last byte. Throws KelvoraError naming the file when
+// it is not a regular file (a FIFO or a device would never end, or block the
+// opening), when it cannot be opened or read, and when a line runs on past
+// MaxLineLength bytes: a file without line ends is refused before much of
 // it is held in memory.
 class LogLineReader {
 public:
@@ -22,6 +23,8 @@ public:
     bool atEnd();
     // The next line, valid until the next call; empty past the end of the file.
     QStringView next();
+    // Throws KelvoraError "Cannot read file F: line N WHY", N the line read last.
+    [[noreturn]] void refuseLine(const QString &why) const;
 
 private:
     QByteArrayView nextBytes();

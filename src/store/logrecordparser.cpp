@@ -66,7 +66,16 @@ LogLine parseLogLine(QStringView line)
     parsed.date = date.trimmed();
     parsed.time = splitAtComma(afterDate).first.trimmed();
     parsed.emsColumns = line.mid(LogFile::EmsColumn, LogFile::EmsWidth);
-    if (line.endsWith(QLatin1Char('C'))) {
+    // Anything but the writer's own unit letters would be read in the
+    // wrong unit: a cut line "2026-12-11,10:00:02,  25" is no Fahrenheit.
+    if (line.count(QLatin1Char(',')) != 4)
+        throw LogRecordError(QStringLiteral("has %1 fields, not the five of a record (date, time, value, "
+                                            "emissivity, unit)")
+                                 .arg(line.count(QLatin1Char(',')) + 1));
+    const QStringView unit = line.mid(line.lastIndexOf(QLatin1Char(',')) + 1);
+    if (unit != QLatin1String("C") && unit != QLatin1String("F"))
+        throw LogRecordError(QStringLiteral("has the unit '%1', not C or F").arg(unit));
+    if (unit == QLatin1String("C")) {
         parsed.celsius = value;
         parsed.fahrenheit = roundOneDecimal(value * 1.8 + 32);
     } else {

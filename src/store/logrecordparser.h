@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/kelvoraerror.h"
 #include "store/measurerecord.h"
 
 #include <QByteArray>
@@ -21,12 +22,22 @@ struct LogLine {
 // has none). Throws ConversionError "'%s' is not a valid integer value".
 int parseLogTotal(QStringView line);
 
+// A record line without its five fields (date, time, value, emissivity,
+// unit) or with a unit other than "C" or "F": a line cut short, as the last
+// line of a file still being written is, or no record at all. The text says
+// what is wrong with the line; the reader adds the file and line number.
+class LogRecordError : public KelvoraError {
+public:
+    using KelvoraError::KelvoraError;
+};
+
 // Reads the value in characters 21 to 26 (blanks around it allowed) in the
-// unit of the line's last character: "C" is Celsius, anything else
-// Fahrenheit. The other unit is computed and rounded to one decimal. Throws
-// ConversionError "'%s' is not a valid floating point value" with those
-// characters when they hold no number (shifted columns, an empty line) or
-// when the value runs on past them.
+// unit of the line's last field, "C" or "F". The other unit is computed and
+// rounded to one decimal. Throws ConversionError "'%s' is not a valid
+// floating point value" with those characters when they hold no number
+// (shifted columns, an empty line) or when the value runs on past them, and
+// LogRecordError when the line has not its five fields or its unit is
+// neither "C" nor "F".
 LogLine parseLogLine(QStringView line);
 
 // The LoadData row of a parsed line: its date and time, the value in the

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct CliRun {
@@ -491,6 +493,13 @@ void TestCli::badLogFileLeavesNoOutput_data()
     QTest::newRow("no log file") << QByteArray("name,value\r\n") << "out.csv" << QByteArray()
                                  << "is no log file";
     QTest::newRow("missing file") << QByteArray() << "out.csv" << QByteArray() << "Cannot open file";
+    // A file still being written: its last record cut after the value.
+    QTest::newRow("last record cut short")
+        << QByteArray("@Quellmarkon KLG File\r\nTotal:2\r\n2026-12-11,10:00:01,25.3  ,0.95,C\r\n"
+                      "2026-12-11,10:00:02,  25")
+        << "out.csv" << QByteArray() << "line 4 has 3 fields, not the five of a record";
+    // Opening a FIFO waits for a writer that never comes.
+    QTest::newRow("FIFO") << QByteArray("FIFO") << "out.csv" << QByteArray() << "it is not a regular file";
 }
 
 // The reader's error text, status 1, and no output file, not even a part of
@@ -501,12 +510,14 @@ void TestCli::badLogFileLeavesNoOutput()
     QFETCH(QString, output);
     QFETCH(QByteArray, oldOutput);
     QFETCH(QString, error);
-    if (!content.isEmpty())
+    if (content == "FIFO")
+        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("in.klg"))).constData(), 0600), 0);
+    else if (!content.isEmpty())
         m_env->dir.writeFile(QStringLiteral("in.klg"), content);
     if (!oldOutput.isEmpty())
         m_env->dir.writeFile(output, oldOutput);
 
-    const CliRun r = run({"convert", path(QStringLiteral("in.klg")), "-o", path(output)});
+    const CliRun r = run({"convert", path(QStringLiteral("in.klg")), "-o", path(output)}, 20000);
 
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith(QStringLiteral("kelvora-cli: ")) && r.err.contains(error), qPrintable(r.err));

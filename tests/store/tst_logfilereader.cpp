@@ -67,8 +67,8 @@ void TestLogFileReader::loadsRows_data()
     QTest::newRow("example in Fahrenheit as the 7th row")
         << logFile({Head + "25.3  ,0.95,C"}) << false << 7 << QStringList{"7|2006-5-12|10:20:30|77.5|0.95|F"}
         << QByteArray("2006-5-12 ,10:20:30,77.5  ,0.95,F,7\r\n");
-    QTest::newRow("lower-case c is Fahrenheit")
-        << logFile({Head + "77.5  ,0.95,c"}) << true << 1 << QStringList{"1|2006-5-12|10:20:30|25.3|0.95|C"}
+    QTest::newRow("Fahrenheit read in Celsius")
+        << logFile({Head + "77.5  ,0.95,F"}) << true << 1 << QStringList{"1|2006-5-12|10:20:30|25.3|0.95|C"}
         << QByteArray("2006-5-12 ,10:20:30,25.3  ,0.95,C,1\r\n");
     QTest::newRow("whole number reads back as 25.0")
         << logFile({Head + "25    ,1   ,C"}) << true << 1 << QStringList{"1|2006-5-12|10:20:30|25|1|C"}
@@ -253,6 +253,14 @@ void TestLogFileReader::failuresLeaveLoadDataAsItWas_data()
         << QByteArray("@Quellmarkon KLG File\r\nTotal:2\r\n") + good + (Head + "25.3  ,0.95,").toUtf8() +
                QByteArray(2000, 'C') + "\r\n"
         << "Cannot read file %1: line 4 is longer than 1024 bytes, so it is no log file";
+    // Read as Fahrenheit, these once loaded as wrong numbers.
+    QTest::newRow("last record cut after its value")
+        << QByteArray("@Quellmarkon KLG File\r\nTotal:2\r\n") + good + "2006-5-12 ,10:20:31,  25"
+        << "Cannot read file %1: line 4 has 3 fields, not the five of a record (date, time, value, emissivity, "
+           "unit): the file is cut short or no log file";
+    QTest::newRow("lower-case unit")
+        << QByteArray("@Quellmarkon KLG File\r\nTotal:2\r\n") + good + (Head + "77.5  ,0.95,c\r\n").toUtf8()
+        << "Cannot read file %1: line 4 has the unit 'c', not C or F: the file is cut short or no log file";
     QTest::newRow("exponent after good rows")
         << QByteArray("@Quellmarkon KLG File\r\nTotal:2\r\n") + good + "2006-5-12 ,10:20:30,1e300 ,0.95,C\r\n"
         << "'1e300 ' is not a valid floating point value";

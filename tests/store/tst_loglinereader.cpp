@@ -14,6 +14,7 @@ private slots:
     void lines_data();
     void lines();
     void directoryCannotBeRead();
+    void deviceIsRefusedUnread();
     void overlongLineIsRefused_data();
     void overlongLineIsRefused();
 
@@ -37,6 +38,11 @@ void TestLogLineReader::lines_data()
                            << QStringList{QString::fromUtf8("M\xc3\xa4r"), "x"};
     QTest::newRow("Latin-1") << QByteArray("M\xe4r\r\nx\r\n")
                              << QStringList{QString::fromUtf8("M\xc3\xa4r"), "x"};
+    // A lone lead byte at the end is no UTF-8 character held back for later.
+    QTest::newRow("Latin-1 byte at the line end") << QByteArray("caf\xe9\r\nx")
+                                                  << QStringList{QString::fromUtf8("caf\xc3\xa9"), "x"};
+    QTest::newRow("Latin-1 byte at the file end") << QByteArray("x\r\ncaf\xe9")
+                                                  << QStringList{"x", QString::fromUtf8("caf\xc3\xa9")};
     QTest::newRow("Latin-1 line after a UTF-8 line")
         << QByteArray("\xc3\xa4\r\n\xe4\xc3\r\n")
         << QStringList{QString::fromUtf8("\xc3\xa4"), QString::fromUtf8("\xc3\xa4\xc3\x83")};
@@ -83,6 +89,21 @@ void TestLogLineReader::directoryCannotBeRead()
     QVERIFY2(error.contains(QDir::toNativeSeparators(m_dir.path())), qPrintable(error));
 }
 
+// A device that never ends would otherwise be read until the line limit.
+void TestLogLineReader::deviceIsRefusedUnread()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
+        QSKIP("no /dev/zero here");
+    QString error;
+    try {
+        LogLineReader reader(QStringLiteral("/dev/zero"));
+        reader.next();
+    } catch (const KelvoraError &e) {
+        error = e.text();
+    }
+    QCOMPARE(error, QStringLiteral("Cannot read file /dev/zero: it is not a regular file"));
+}
+
 void TestLogLineReader::overlongLineIsRefused_data()
 {
     QTest::addColumn<QString>("path"); // empty: a file of content
@@ -93,9 +114,6 @@ void TestLogLineReader::overlongLineIsRefused_data()
     QTest::newRow("one byte over, CR LF") << QString() << "ab\r\n" + overlong + "\r\ncd\r\n" << 2;
     QTest::newRow("one byte over, last line") << QString() << "ab\n" + overlong << 2;
     QTest::newRow("no line end in a megabyte") << QString() << QByteArray(1 << 20, 'x') << 1;
-    // A device that never ends would otherwise fill the memory.
-    if (QFileInfo::exists(QStringLiteral("/dev/zero")))
-        QTest::newRow("endless device") << QStringLiteral("/dev/zero") << QByteArray() << 1;
 }
 
 void TestLogLineReader::overlongLineIsRefused()

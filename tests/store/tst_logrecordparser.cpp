@@ -17,6 +17,8 @@ private slots:
     void recordLine();
     void conversionErrors_data();
     void conversionErrors();
+    void recordsWithoutTheirFieldsAreRefused_data();
+    void recordsWithoutTheirFieldsAreRefused();
 };
 
 void TestLogRecordParser::total_data()
@@ -52,10 +54,6 @@ void TestLogRecordParser::recordLine_data()
     QTest::newRow("example, Celsius")
         << head + "25.3  ,0.95,C" << 25.3 << 77.5 << head << "0.95" << date << time;
     QTest::newRow("Fahrenheit") << head + "77.5  ,0.95,F" << 25.3 << 77.5 << head << "0.95" << date << time;
-    QTest::newRow("lower-case c is Fahrenheit")
-        << head + "25.3  ,0.95,c" << -3.7 << 25.3 << head << "0.95" << date << time;
-    QTest::newRow("any other letter is Fahrenheit")
-        << head + "97.9  ,0.95,X" << 36.6 << 97.9 << head << "0.95" << date << time;
     QTest::newRow("whole number") << head + "25    ,1   ,C" << 25.0 << 77.0 << head << "1   " << date << time;
     QTest::newRow("blanks before the value")
         << head + "  36.6,0.95,C" << 36.6 << 97.9 << head << "0.95" << date << time;
@@ -145,6 +143,37 @@ void TestLogRecordParser::conversionErrors()
         error = e.text();
     }
     QTEST(error, "error");
+}
+
+void TestLogRecordParser::recordsWithoutTheirFieldsAreRefused_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("error");
+    // What a file still being written or copied ends with: read as
+    // Fahrenheit it would be a wrong number, not a refusal.
+    QTest::newRow("cut after the value") << "2026-12-11,10:00:02,  25"
+                                         << "has 3 fields, not the five of a record";
+    QTest::newRow("cut after the emissivity") << "2026-12-11,10:00:02,25.3  ,0.95"
+                                              << "has 4 fields, not the five of a record";
+    QTest::newRow("cut in the emissivity") << "2026-12-11,10:00:02,25.3  ,0.9" << "has 4 fields";
+    QTest::newRow("no emissivity") << "2026-12-11,10:00:02,25.3  ,C" << "has 4 fields";
+    QTest::newRow("a field too many") << "2026-12-11,10:00:02,25.3  ,0.95,C,x" << "has 6 fields";
+    QTest::newRow("unit cut off") << "2026-12-11,10:00:02,25.3  ,0.95," << "has the unit '', not C or F";
+    QTest::newRow("lower-case c") << "2026-12-11,10:00:02,25.3  ,0.95,c" << "has the unit 'c', not C or F";
+    QTest::newRow("other letter") << "2026-12-11,10:00:02,97.9  ,0.95,X" << "has the unit 'X', not C or F";
+    QTest::newRow("blank after the unit") << "2026-12-11,10:00:02,97.9  ,0.95,F " << "has the unit 'F '";
+}
+
+void TestLogRecordParser::recordsWithoutTheirFieldsAreRefused()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, error);
+    try {
+        parseLogLine(line);
+        QFAIL("the line was read as a record");
+    } catch (const LogRecordError &e) {
+        QVERIFY2(e.text().startsWith(error), qPrintable(e.text()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLogRecordParser)
