@@ -41,7 +41,7 @@ private:
 
     const ReportLayout &m_layout;
     const MeasureTable &m_table;
-    const QVector<AlarmEntry> &m_alarms;
+    const QVector<AlarmEntry> m_alarms; // a copy: callers may pass a temporary
     QString m_companyName;
     QDate m_printDate;
 };

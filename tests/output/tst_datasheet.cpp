@@ -9,6 +9,8 @@
 #include "measure/Measuring.h"
 #include "modaluser.h"
 #include "output/datasheetcommand.h"
+#include "output/datasheetrenderer.h"
+#include "output/logic/reportlayout.h"
 #include "output/reportengine.h"
 #include "output/selectedprinter.h"
 #include "pdfinspection.h"
@@ -62,6 +64,7 @@ private slots:
     void printerSetupUsesTheSharedPrinter();
     void alarmLogAfterTheReadings_data();
     void alarmLogAfterTheReadings();
+    void rendererKeepsTheAlarmLogItWasGiven();
 
 private:
     void activate(const QString &name);
@@ -401,6 +404,36 @@ void TestDataSheet::alarmLogAfterTheReadings()
     const qsizetype lastRowAt = lastRow.match(text).capturedStart();
     QVERIFY(lastRowAt >= 0);
     QVERIFY(text.indexOf(QStringLiteral("Alarm log")) > lastRowAt);
+}
+
+// The renderer keeps its own copy of the alarm log: a caller may hand it a
+// temporary list and render once that list is gone.
+void TestDataSheet::rendererKeepsTheAlarmLogItWasGiven()
+{
+    fill(m_link->Table1, 3);
+    const ReportLayout layout = ReportLayout::load(m_env->dir.path(QStringLiteral("Kelvora_en.rav")));
+    AlarmEntry entry;
+    entry.limitValue = 30.0;
+    entry.peak = 33.5;
+    entry.unit = QStringLiteral("C");
+    entry.start = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 1));
+    entry.last = entry.start.addSecs(2);
+    entry.end = entry.start.addSecs(4);
+    entry.readings = 3;
+    const DataSheetRenderer renderer(layout, m_link->Table1, QVector<AlarmEntry>{entry},
+                                     QStringLiteral("Northwind Kilns Ltd"), QDate(2024, 5, 2));
+    // Whatever takes the memory of the list that is gone.
+    const QVector<AlarmEntry> other(64);
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setOutputFileName(m_env->dir.path(QStringLiteral("renderer.pdf")));
+    renderer.setUpPage(pdf);
+    renderer.render(pdf);
+    QVERIFY(pdfHasLine(
+        pdfText(pdf.outputFileName()),
+        QStringLiteral("High 30\\.0 C\\s+2024-05-01 10:00:01\\s+2024-05-01 10:00:05\\s+4\\s+3\\s+33\\.5")));
+    QCOMPARE(other.size(), 64);
 }
 
 QTEST_MAIN(TestDataSheet)
