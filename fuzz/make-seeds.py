@@ -159,11 +159,37 @@ def archive(chunks, depth=1, root=-1, head=0, content=b"\0\0\0\0"):
     return itsf + bytes(0x18) + itsp + b"".join(chunks) + content
 
 
+RESET_TABLE = (b"::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/"
+               b"ResetTable")
+
+
+def block_overrun(built):
+    """The built help file with one block of 2 MiB in its reset table and 256 KiB appended: the help
+    library once read that block into a buffer of 38,912 bytes."""
+    data = bytearray(open(built, "rb").read())
+    at = data.find(RESET_TABLE) + len(RESET_TABLE)
+    numbers = []
+    while len(numbers) < 3:  # section, offset, length: 7-bit groups, most significant first
+        value = 0
+        while True:
+            byte = data[at]
+            at += 1
+            value = value << 7 | (byte & 0x7F)
+            if byte < 0x80:
+                break
+        numbers.append(value)
+    table = struct.unpack_from("<Q", data, 0x58)[0] + numbers[1]
+    struct.pack_into("<I", data, table + 4, 1)
+    struct.pack_into("<Q", data, table + 0x18, 0x200000)
+    return bytes(data) + bytes(256 * 1024)
+
+
 def help_files():
     built = os.path.join("build", "bin", "readme_en.chm")
     if os.path.exists(built):
         os.makedirs(os.path.join(ROOT, "helpfile"), exist_ok=True)
         shutil.copyfile(built, os.path.join(ROOT, "helpfile", "readme_en.chm"))
+        put("helpfile", "block-overrun", block_overrun(built))
     parts = entry(b"/", 0, 0, 0) + entry(b"/#SYSTEM", 0, 0, 4)
     put("helpfile", "one-listing", archive([listing(parts, -1)]))
     put("helpfile", "indexed", archive([listing(entry(b"/", 0, 0, 0), 2), index(entry(b"/", 0) + entry(b"/b", 2)),
@@ -177,9 +203,8 @@ def help_files():
     reset_table = struct.pack("<IIIIQQQ", 2, 1, 8, 0x28, 0, 0, 0x8000)
     for name, window in (("compression-settings", 2), ("compression-window-0", 0)):
         control = struct.pack("<I4sIIIII", 6, b"LZXC", 2, 2, window, 1, 0)
-        settings = (entry(b"::DataSpace/Storage/MSCompressed/ControlData", 0, 0x2C, len(control)) + entry(
-            b"::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/"
-            b"ResetTable", 0, 4, len(reset_table)))
+        settings = (entry(b"::DataSpace/Storage/MSCompressed/ControlData", 0, 0x2C, len(control)) +
+                    entry(RESET_TABLE, 0, 4, len(reset_table)))
         put("helpfile", name, archive([listing(parts + settings, -1)], content=bytes(4) + reset_table + control))
 
 

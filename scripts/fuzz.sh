@@ -38,7 +38,11 @@ for t in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work" "$findings"
   cp fuzz/corpus/"$t"/* "$work"/
-  echo "== fuzz_$t ${limit[*]}"
-  build-fuzz/bin/fuzz_"$t" "${limit[@]}" -timeout=10 -dict=fuzz/"$t".dict -artifact_prefix="$findings"/ \
-    -print_final_stats=1 "$work"
+  # Inputs as long as the longest seed at least; a help file's faults may
+  # lie past the size of the built one.
+  length=()
+  [ "$t" = helpfile ] && length=(-max_len=400000)
+  echo "== fuzz_$t ${limit[*]} ${length[*]}"
+  build-fuzz/bin/fuzz_"$t" "${limit[@]}" "${length[@]}" -timeout=10 -dict=fuzz/"$t".dict \
+    -artifact_prefix="$findings"/ -print_final_stats=1 "$work"
 done

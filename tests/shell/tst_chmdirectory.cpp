@@ -6,6 +6,8 @@
 #include "shell/logic/chmdirectory.h"
 
 #include <QBuffer>
+
+#include <optional>
 #include <QtTest>
 
 using namespace CraftedHelpFile;
@@ -72,12 +74,40 @@ Directory compressed(const QByteArray &table, const QByteArray &control, quint64
     return d;
 }
 
+// A reset table over compressed content: its header, then one offset per
+// block (blocks, when given, in place of their number).
+QByteArray blockTable(const QList<quint64> &offsets, quint64 uncompressed, quint64 compressed,
+                      std::optional<quint32> blocks = std::nullopt)
+{
+    QByteArray t = le(2, 4) + le(blocks.value_or(quint32(offsets.size())), 4) + le(8, 4) + le(0x28, 4) +
+                   le(uncompressed, 8) + le(compressed, 8) + le(ChmLayout::LzxFrameSize, 8);
+    for (const quint64 offset : offsets)
+        t += le(offset, 8);
+    return t;
+}
+
+// Stored settings, the compressed content of contentLength bytes and a
+// page in the compressed section that ends at pageEnd.
+Directory compressedContent(const QByteArray &table, quint64 contentLength, quint64 pageEnd)
+{
+    Directory d = oneListing();
+    const quint64 control = 4 + quint64(table.size());
+    d.chunks = {listingChunk(Parts + listingEntry(ChmLayout::ControlDataPart, 0, control, 0x1c) +
+                                 listingEntry(ChmLayout::ResetTablePart, 0, 4, quint64(table.size())) +
+                                 listingEntry(ChmLayout::ContentPart, 0, control + 0x1c, contentLength) +
+                                 listingEntry("/page.htm", 1, 0, pageEnd),
+                             -1)};
+    d.content = QByteArray(4, '\0') + table + controlData(2, 2) + QByteArray(int(contentLength), '\0');
+    return d;
+}
+
 } // namespace
 
 class TestChmDirectory : public QObject {
     Q_OBJECT
 private slots:
     void builtHelpFilePasses();
+    void builtHelpFileWithAnOverlongBlockIsRefused();
     void craftedFiles_data();
     void craftedFiles();
     void everyCutOfTheBuiltFileIsRefusedOrWhole();
@@ -88,6 +118,39 @@ void TestChmDirectory::builtHelpFilePasses()
     QFile file(BuiltHelpFile);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(BuiltHelpFile));
     QCOMPARE(checkChmDirectory(file), ChmDirectoryFault::None);
+}
+
+// The built help file, its reset table changed to one block of 2 MiB, with
+// 256 KiB appended: the help library read that block into a buffer of one
+// block and 6144 bytes, and the program crashed.
+void TestChmDirectory::builtHelpFileWithAnOverlongBlockIsRefused()
+{
+    QFile file(BuiltHelpFile);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(BuiltHelpFile));
+    QByteArray bytes = file.readAll();
+    const QByteArray name(ChmLayout::ResetTablePart);
+    qsizetype at = bytes.indexOf(name);
+    QVERIFY(at > 0);
+    at += name.size();
+    QList<quint64> numbers; // section, offset, length
+    while (numbers.size() < 3) {
+        quint64 value = 0;
+        quint8 byte = 0;
+        do {
+            byte = quint8(bytes.at(at++));
+            value = value << 7 | (byte & 0x7f);
+        } while (byte >= 0x80);
+        numbers << value;
+    }
+    QCOMPARE(numbers[0], quint64(0));
+    quint64 dataOffset = 0;
+    for (int i = 7; i >= 0; --i)
+        dataOffset = dataOffset << 8 | quint8(bytes.at(0x58 + i));
+    const qsizetype table = qsizetype(dataOffset + numbers[1]);
+    bytes.replace(table + 4, 4, le(1, 4));
+    bytes.replace(table + 0x18, 8, le(0x200000, 8));
+    bytes += QByteArray(256 * 1024, '\0');
+    QCOMPARE(check(bytes), ChmDirectoryFault::Compression);
 }
 
 void TestChmDirectory::craftedFiles_data()
@@ -203,6 +266,40 @@ void TestChmDirectory::craftedFiles_data()
         -1)};
     QTest::newRow("compression: name matched as the library does")
         << archive(upperCase) << ChmDirectoryFault::Compression;
+
+    // What the library trusts when it decompresses a block.
+    const quint64 block = ChmLayout::LzxFrameSize;
+    const quint64 longest = block + ChmLayout::LzxBlockSlack;
+    QTest::newRow("blocks: as a help compiler writes them")
+        << archive(compressedContent(blockTable({0, 0x4000}, 2 * block, 0x6000), 0x6000, 2 * block))
+        << ChmDirectoryFault::None;
+    QTest::newRow("blocks: none")
+        << archive(compressedContent(blockTable({}, 0, 0), 0x100, 0)) << ChmDirectoryFault::Compression;
+    QTest::newRow("blocks: table past its part")
+        << archive(compressedContent(blockTable({0}, 2 * block, 0x100, 2), 0x100, 0x10))
+        << ChmDirectoryFault::Compression;
+    QTest::newRow("blocks: offsets going back")
+        << archive(compressedContent(blockTable({0, 0x200, 0x100}, 3 * block, 0x300), 0x300, 0x10))
+        << ChmDirectoryFault::Compression;
+    QTest::newRow("blocks: a block longer than the buffer")
+        << archive(compressedContent(blockTable({0, longest + 1}, 2 * block, longest + 2), longest + 2, 0x10))
+        << ChmDirectoryFault::Compression;
+    QTest::newRow("blocks: a block as long as the buffer")
+        << archive(compressedContent(blockTable({0, longest}, 2 * block, longest + 2), longest + 2, 0x10))
+        << ChmDirectoryFault::None;
+    // The file that overran the library's buffer: one block, a compressed
+    // length of 2 MiB and 256 KiB of content.
+    QTest::newRow("blocks: last block past the buffer")
+        << archive(compressedContent(blockTable({0}, block, 0x200000), 0x40000, 0x10))
+        << ChmDirectoryFault::Compression;
+    QTest::newRow("blocks: compressed length past the content")
+        << archive(compressedContent(blockTable({0}, block, 0x200), 0x100, 0x10)) << ChmDirectoryFault::Compression;
+    QTest::newRow("blocks: a page past the uncompressed length")
+        << archive(compressedContent(blockTable({0}, block, 0x100), 0x100, block + 1))
+        << ChmDirectoryFault::Compression;
+    QTest::newRow("blocks: uncompressed length past the blocks")
+        << archive(compressedContent(blockTable({0}, block + 1, 0x100), 0x100, 0x10))
+        << ChmDirectoryFault::Compression;
 
     const QByteArray whole = archive(indexed());
     QTest::newRow("cut inside the ITSF header") << whole.left(0x50) << ChmDirectoryFault::Header;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -199,6 +200,12 @@ private:
                 m_resetTables.append(part);
             else if (isPart(*name, ControlDataPart))
                 m_controlData.append(part);
+            else if (isPart(*name, ContentPart))
+                m_contents.append(part);
+            // The furthest byte of the uncompressed section a part reaches.
+            if (*section == 1)
+                m_compressedPartsEnd = std::max(m_compressedPartsEnd, *offset > ~*length ? ~quint64(0)
+                                                                                          : *offset + *length);
         }
         return true;
     }
@@ -229,8 +236,49 @@ private:
                     !lzxSettingsUsable(*header, *settings))
                     return ChmDirectoryFault::Compression;
             }
+            for (const Part &content : std::as_const(m_contents))
+                if (!compressedBlocksFit(table, *header, content))
+                    return ChmDirectoryFault::Compression;
         }
         return ChmDirectoryFault::None;
+    }
+
+    // What the library trusts when it decompresses: it reads block n from
+    // the reset table's offsets n and n + 1 (the last one up to the
+    // compressed length) into a buffer of one block plus 6144 bytes, and
+    // finds the block of a part's byte by dividing by the block length. So
+    // there is at least one block, the table lies within its part, the
+    // offsets grow, no block is longer than the buffer, the compressed
+    // length lies within the content, and every part of the compressed
+    // section lies within the uncompressed length, which the blocks cover.
+    bool compressedBlocksFit(const Part &table, const QByteArray &header, const Part &content)
+    {
+        const quint64 blocks = u32(header, 4);
+        const quint64 tableOffset = u32(header, 0x0c);
+        const quint64 uncompressedLength = u64(header, 0x10);
+        const quint64 compressedLength = u64(header, 0x18);
+        const quint64 blockLength = u64(header, 0x20);
+        const quint64 longestBlock = blockLength + LzxBlockSlack;
+        // Compressed content the library does not read compressed.
+        if (content.section != 0)
+            return true;
+        if (!storedStart(content, 0, 0) || blockLength != LzxFrameSize || blocks == 0 ||
+            tableOffset > table.length || blocks > (table.length - tableOffset) / 8)
+            return false;
+        const std::optional<QByteArray> offsets = storedStart(table, table.length, table.length);
+        if (!offsets || quint64(offsets->size()) != table.length)
+            return false;
+        quint64 previous = 0;
+        for (quint64 block = 0; block < blocks; ++block) {
+            const quint64 start = u64(*offsets, int(tableOffset + block * 8));
+            if (start < previous || start - previous > longestBlock)
+                return false;
+            previous = start;
+        }
+        return compressedLength >= previous && compressedLength - previous <= longestBlock &&
+               compressedLength <= content.length &&
+               (uncompressedLength == 0 || (uncompressedLength - 1) / blockLength < blocks) &&
+               m_compressedPartsEnd <= uncompressedLength;
     }
 
     ChmDirectoryFault checkListing(qint64 index)
@@ -299,6 +347,8 @@ private:
     quint64 m_dataOffset = 0;
     QList<Part> m_resetTables;
     QList<Part> m_controlData;
+    QList<Part> m_contents;
+    quint64 m_compressedPartsEnd = 0;
     quint32 m_chunkSize = 0;
     quint32 m_chunkCount = 0;
     qint64 m_chunksAt = 0;

@@ -14,7 +14,10 @@ class QIODevice;
 // listing chunk within the depth the header gives, and every entry of every
 // chunk visited lies within its chunk. The compression settings the
 // library reads on opening (reset table and control data) must be stored
-// whole and hold values it can divide by and decompress with.
+// whole and hold values it can divide by and decompress with, and the
+// compressed blocks must fit what the library trusts of them: a table of
+// block offsets within its part, growing by at most a block and its slack,
+// within the compressed content, covering every compressed part.
 enum class ChmDirectoryFault {
     None,
     Header,      // no ITSF/ITSP header, a header cut short or of another version
@@ -42,10 +45,12 @@ constexpr int MaxNameLength = 512;
 constexpr char ResetTablePart[] = "::DataSpace/Storage/MSCompressed/Transform/"
                                   "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
 constexpr char ControlDataPart[] = "::DataSpace/Storage/MSCompressed/ControlData";
+constexpr char ContentPart[] = "::DataSpace/Storage/MSCompressed/Content";
 constexpr quint64 ResetTableSize = 0x28; // the header, before the frame offsets
 constexpr quint64 MinControlDataSize = 0x18;
 constexpr quint64 MaxControlDataSize = 0x100; // the library refuses larger
 constexpr quint32 LzxFrameSize = 0x8000;
+constexpr quint64 LzxBlockSlack = 6144; // the library's buffer holds a block and this much more
 constexpr quint32 MinLzxWindow = 1u << 15;
 constexpr quint32 MaxLzxWindow = 1u << 21;
 } // namespace ChmLayout
