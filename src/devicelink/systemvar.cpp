@@ -7,10 +7,13 @@
 #include "settingsfile.h"
 #include "store/alarmtable.h"
 #include "store/runrecovery.h"
+
+#include <cstdio>
 #include "thermometerprotocol.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -133,8 +136,30 @@ void TForm6::FormClose()
     m_closed = true;
     saveSettingsAtClose();
     // Ended through the program's own close: nothing to recover at the next start.
-    if (!m_runFolder.isEmpty())
+    if (!m_runFolder.isEmpty() && !m_keepMarker)
         RunRecovery(m_runFolder).markClosed();
+}
+
+void TForm6::saveUnsavedRunNow()
+{
+    if (m_runFolder.isEmpty())
+        return;
+    const RunRecovery::Result result =
+        RunRecovery(m_runFolder).recover(Table1, AlarmTable(Database1), QDateTime::currentDateTime());
+    const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(result.path));
+    switch (result.outcome) {
+    case RunRecovery::Outcome::Nothing: break;
+    case RunRecovery::Outcome::Written:
+        std::fprintf(stderr, "kelvora: the unsaved readings of the live run were saved as %s\n", path.constData());
+        break;
+    case RunRecovery::Outcome::Failed:
+        m_keepMarker = true;
+        std::fprintf(stderr,
+                     "kelvora: the unsaved readings of the live run could not be saved as %s (%s); they stay "
+                     "in the database and the next start saves them\n",
+                     path.constData(), result.error.toLocal8Bit().constData());
+        break;
+    }
 }
 
 void TForm6::saveSettingsAtClose()

@@ -33,6 +33,11 @@ public:
     void FormCreate();
     // Closing: port off, settings written. Runs once; later calls do nothing.
     void FormClose();
+    // A signal ends the program with unsaved live readings: they are written
+    // now where crash recovery would put them at the next start (with the
+    // run's alarm log), and stderr says where. When they cannot be written,
+    // the close leaves the marker, so that the next start tries again.
+    void saveUnsavedRunNow();
     // The program is ending: a window that waits for the thermometer stops.
     bool isClosed() const { return m_closed; }
 
@@ -86,6 +91,7 @@ private:
     SettingsState m_settings = SettingsState::NotRead;
     bool m_closed = false;
     QString m_runFolder; // where this run's marker lies; empty before it exists
+    bool m_keepMarker = false; // the close leaves the marker: the next start recovers the rows
 };
 
 // The one device-link module of the program, null before it exists.

@@ -4,6 +4,7 @@
 #include "common/kelvoraerror.h"
 #include "common/apppaths.h"
 #include "devicelink/systemvar.h"
+#include "measure/datawindowclose.h"
 #include "HTMLHelp_Decl.h"
 #include "pictures.h"
 #include "statuspanels.h"
@@ -249,10 +250,20 @@ void TForm1::closeProgram()
     close();
 }
 
+void TForm1::closeOnSignal()
+{
+    guardedHandler([this] {
+        const auto *rows = dynamic_cast<const UnsavedRows *>(SystemVars.measureWindow.data());
+        if (Form6 && rows && rows->hasUnsavedRows())
+            Form6->saveUnsavedRunNow();
+    });
+    closeProgram();
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // A signal (m_exitConfirmed without a question) ends the program without
-    // asking: the crash recovery keeps the live readings.
+    // asking: closeOnSignal saved the live readings first.
     bool mayClose = m_exitConfirmed;
     guardedHandler([&] { mayClose = mayClose || (FormCloseQuery() && closeUnsavedDataWindows()); });
     if (!mayClose) {

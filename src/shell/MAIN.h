@@ -54,6 +54,10 @@ public:
     // Ends the program as "E&xit" does after a Yes: device link closed,
     // settings written, no question.
     void closeProgram();
+    // SIGTERM or SIGINT (a desktop logging out, a system shutting down):
+    // closeProgram, but unsaved live readings are first written where crash
+    // recovery would put them.
+    void closeOnSignal();
 
     // Handlers, public so that tests can drive them.
     void FormPaint();

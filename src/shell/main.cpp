@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     AutoMeasure autoMeasure(mainWindow);
     SignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &mainWindow,
-                     &TForm1::closeProgram);
+                     &TForm1::closeOnSignal);
 
     // First, so that the start-up probe times the window alone.
     StartupProbe::exitWhenShown(&mainWindow, [&mainWindow] { mainWindow.closeProgram(); });
