@@ -569,7 +569,47 @@ void TForm5::BitBtn7Click()
     }
 }
 
+// The window closes: with unsaved readings the question comes first, and
+// its Cancel leaves the window and its run exactly as they were; the run
+// stops only when the window really goes (or its readings are saved first).
 bool TForm5::FormClose()
+{
+    Dialogs::Button answer = Dialogs::No;
+    if (m_unsaved) {
+        const QPointer<TForm5> self(this);
+        answer = Dialogs::instance().message(
+            QStringLiteral("Measured data has not save yet.\rDo you want to save data?"),
+            QStringLiteral("Query Information"), Dialogs::Icon::Question,
+            Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+        if (!self)
+            return true;
+        if (answer == Dialogs::Cancel) {
+            keepOpen();
+            return false;
+        }
+    }
+    stopForClose();
+    if (answer != Dialogs::Yes)
+        return true;
+    const QPointer<TForm5> self(this);
+    BitBtn7->setEnabled(true);
+    try {
+        BitBtn7Click();
+    } catch (...) {
+        // The window stays: it must stay registered, or the main window
+        // would open a second one over the same table.
+        if (self)
+            keepOpen();
+        throw;
+    }
+    // A cancelled or refused save keeps the window, so no reading is lost.
+    if (!self || !m_unsaved)
+        return true;
+    keepOpen();
+    return false;
+}
+
+void TForm5::stopForClose()
 {
     TSystemVars &v = SystemVars;
     v.removeMeasureItem = true;
@@ -578,7 +618,7 @@ bool TForm5::FormClose()
     m_starting = false;
     BitBtn1->setEnabled(true);
     swapRunButtons(BitBtn8, BitBtn1);
-    // Idle again: a window kept open by Cancel can start the next run.
+    // Idle again: a window kept open after a refused save can start the next run.
     Edit2->setEnabled(true);
     Timer1.setEnabled(false);
     v.measureMenuEnabled = true;
@@ -594,33 +634,6 @@ bool TForm5::FormClose()
         v.deviceBusy = false;
         v.commState = CommIdle;
     }
-    if (!m_unsaved)
-        return true;
-
-    BitBtn7->setEnabled(true);
-    const QPointer<TForm5> self(this);
-    const Dialogs::Button answer = Dialogs::instance().message(
-        QStringLiteral("Measured data has not save yet.\rDo you want to save data?"),
-        QStringLiteral("Query Information"), Dialogs::Icon::Question,
-        Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
-    if (!self || answer == Dialogs::No)
-        return true;
-    if (answer == Dialogs::Yes) {
-        try {
-            BitBtn7Click();
-        } catch (...) {
-            // The window stays: it must stay registered, or the main window
-            // would open a second one over the same table.
-            if (self)
-                keepOpen();
-            throw;
-        }
-        // A cancelled or refused save keeps the window, so no reading is lost.
-        if (!self || !m_unsaved)
-            return true;
-    }
-    keepOpen();
-    return false;
 }
 
 void TForm5::keepOpen()
@@ -631,7 +644,7 @@ void TForm5::keepOpen()
 
 void TForm5::closeEvent(QCloseEvent *event)
 {
-    closeDataWindow(this, event, [this] { return FormClose(); });
+    closeDataWindow(this, event, [this] { return FormClose(); }, KeptWindow::AsItWas);
 }
 
 bool TForm5::event(QEvent *event)

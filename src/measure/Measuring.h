@@ -86,6 +86,8 @@ private:
     bool FormClose();
     // A close that was refused: the window stays the measurement window.
     void keepOpen();
+    // Stops the run and lets the thermometer go, as the window closes.
+    void stopForClose();
     void stepRate(int step);
     void backToIdle();
     void setAxisForUnit(const QString &title, double maximum);

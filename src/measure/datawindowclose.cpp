@@ -6,7 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-void closeDataWindow(QWidget *window, QCloseEvent *event, const std::function<bool()> &formClose)
+void closeDataWindow(QWidget *window, QCloseEvent *event, const std::function<bool()> &formClose, KeptWindow kept)
 {
     bool close = false;
     const QPointer<QWidget> self(window);
@@ -18,6 +18,8 @@ void closeDataWindow(QWidget *window, QCloseEvent *event, const std::function<bo
         return;
     }
     event->ignore();
+    if (kept == KeptWindow::AsItWas)
+        return;
     if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         frame->showMinimized();
 }

@@ -17,9 +17,13 @@ protected:
     ~UnsavedRows() = default;
 };
 
+// What becomes of a data window that its close handler keeps.
+enum class KeptWindow { Minimised, AsItWas };
+
 // Closes a data window (a child of the main window) as its close handler
 // decides: formClose returns whether the window goes. A window that stays,
 // also after a failure that the error report shows, is minimised in its
-// frame. A window deleted while its handler waited (the program ending) is
-// not touched again.
-void closeDataWindow(QWidget *window, QCloseEvent *event, const std::function<bool()> &formClose);
+// frame unless kept as it was. A window deleted while its handler waited
+// (the program ending) is not touched again.
+void closeDataWindow(QWidget *window, QCloseEvent *event, const std::function<bool()> &formClose,
+                     KeptWindow kept = KeptWindow::Minimised);

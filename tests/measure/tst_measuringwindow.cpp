@@ -139,6 +139,7 @@ private slots:
     void saveThatWritesNothingKeepsSaveOffered();
     void closeWithUnsavedData_data();
     void closeWithUnsavedData();
+    void closeCancelledDuringARunKeepsMeasuring();
     void closeReleasesOnlyItsOwnRun_data();
     void closeReleasesOnlyItsOwnRun();
     void sampleRateBox();
@@ -399,8 +400,9 @@ void TestMeasuringWindow::startEndedDuringItsWaits_data()
     QTest::newRow("Stop in Start's wait") << false << "Stop" << false << true;
     QTest::newRow("Stop in OpenPort's wait") << true << "Stop" << false << true;
     QTest::newRow("Stop and Start again in Start's wait") << false << "Stop, Start" << true << true;
-    QTest::newRow("close, Cancel in Start's wait") << false << "close, Cancel" << false << true;
-    QTest::newRow("close, Cancel in OpenPort's wait") << true << "close, Cancel" << false << true;
+    // Cancel leaves the run as it was: the start goes on.
+    QTest::newRow("close, Cancel in Start's wait") << false << "close, Cancel" << true << true;
+    QTest::newRow("close, Cancel in OpenPort's wait") << true << "close, Cancel" << true << true;
     QTest::newRow("close, No in Start's wait") << false << "close, No" << false << false;
     QTest::newRow("close, No in OpenPort's wait") << true << "close, No" << false << false;
     QTest::newRow("close, No in OpenPort's wait, port lost")
@@ -445,8 +447,10 @@ void TestMeasuringWindow::startEndedDuringItsWaits()
 
     const TSystemVars &v = SystemVars;
     QCOMPARE(sent.count(QStringLiteral("ATQ")), runs ? 1 : 0);
-    // Stop and closing send "ATU", unless the port went away before it left.
-    QCOMPARE(sent.contains(QStringLiteral("ATU")), !during.endsWith(QLatin1String("port lost")));
+    // Stop and closing send "ATU", unless the port went away before it left;
+    // a close cancelled sends nothing.
+    QCOMPARE(sent.contains(QStringLiteral("ATU")),
+             !during.endsWith(QLatin1String("port lost")) && !during.contains(QLatin1String("Cancel")));
     QCOMPARE(v.measuring, runs);
     QCOMPARE(v.deviceBusy, runs);
     QCOMPARE(v.commState, qint16(runs ? CommMeasuring : CommIdle));
@@ -1096,6 +1100,7 @@ void TestMeasuringWindow::closeWithUnsavedData()
     if (!file.isEmpty())
         m_env->dialogs.fileAnswers << m_env->dir.path(file);
 
+    const bool saveBefore = m_window->BitBtn7->isEnabled();
     QCOMPARE(m_window->close(), closes);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const TSystemVars &v = SystemVars;
@@ -1112,19 +1117,50 @@ void TestMeasuringWindow::closeWithUnsavedData()
     QCOMPARE(m_window.isNull(), closes);
     QCOMPARE(v.measureMenuEnabled, closes);
     QCOMPARE(v.measureWindow.isNull(), closes);
-    QVERIFY(v.removeMeasureItem);
+    // The window's entry goes unless the question's Cancel kept the window.
+    QCOMPARE(v.removeMeasureItem, answers.value(0) != Dialogs::Cancel);
     QCOMPARE(QFileInfo(m_env->dir.path(file)).isFile() && m_env->dir.readFile(file) != "old\n", written);
     if (closes)
         return;
 
-    // Kept: stopped, idle, Save offered again, no reading lost, readings
-    // still reach it.
+    // Kept: idle, Save offered again (as it was, after Cancel), no reading
+    // lost, readings still reach it.
     QVERIFY(isIdle());
-    QVERIFY(m_window->BitBtn7->isEnabled());
+    QCOMPARE(m_window->BitBtn7->isEnabled(), answers.value(0) != Dialogs::Cancel || saveBefore);
     QVERIFY(m_window->hasUnsavedRows());
     QCOMPARE(meaData().recordCount(), 2);
     reading(270);
     QCOMPARE(meaData().recordCount(), 3);
+}
+
+// Closing during a run (as Exit does for each window) and answering Cancel
+// leaves the run going: every reading the simulator answers still arrives,
+// and nothing ends the run on the line.
+void TestMeasuringWindow::closeCancelledDuringARunKeepsMeasuring()
+{
+    const QString answers = m_env->dir.path(QStringLiteral("answers.log"));
+    startSimulator({QStringLiteral("--answer-log"), answers});
+    openWindow(true);
+    QTRY_VERIFY_WITH_TIMEOUT(SystemVars.settingsRead, 4000);
+    m_window->Edit2->setText(QStringLiteral("1"));
+    m_window->BitBtn1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(meaData().recordCount() >= 2, 10000);
+
+    m_env->dialogs.answers << Dialogs::Cancel;
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_env->dialogs.shown.size(), 1);
+    const int atCancel = meaData().recordCount();
+    QTRY_VERIFY_WITH_TIMEOUT(meaData().recordCount() >= atCancel + 2, 10000);
+    QVERIFY(SystemVars.measuring);
+    QVERIFY(m_window->Timer1.enabled());
+    QVERIFY(m_window->BitBtn8->isVisible());
+    QCOMPARE(SystemVars.measureWindow.data(), m_window.data());
+    QVERIFY(!fromStart(m_sim->commands()).contains(QStringLiteral("ATU")));
+
+    m_window->BitBtn8->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fromStart(m_sim->commands()).contains(QStringLiteral("ATU")), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(meaData().recordCount(),
+                              int(Simulator::commandsIn(answers).count(QStringLiteral("ATR"))), 5000);
 }
 
 void TestMeasuringWindow::closeReleasesOnlyItsOwnRun_data()
@@ -1424,13 +1460,13 @@ void TestMeasuringWindow::openedThroughMainWindow()
     main.FormPaint();
     QVERIFY(main.N20->actions().contains(main.menumeasure));
 
-    // Cancel keeps the window, minimised, with its entry.
+    // Cancel keeps the window as it was, with its entry.
     SystemVars.lastValue = 250;
     sendWindowMessage(SystemVars.measureWindow, WM_NEWREADING);
     m_env->dialogs.answers = {Dialogs::Cancel};
     frame->close();
     QVERIFY(guard);
-    QVERIFY(frame->isMinimized());
+    QVERIFY(frame->isMaximized());
     main.FormPaint();
     QVERIFY(main.N20->actions().contains(main.menumeasure));
     QCOMPARE(SystemVars.measureWindow.data(), window);
