@@ -420,21 +420,25 @@ void TForm5::NewReading_Pro()
     LEDFontNum1->SetText(ReadingText::ledText(reading.value));
     LEDFontNum1->SetAlarmText(SpokenReading::alarmText(alarm, v.systemLal, v.systemHal, m_windowCelsius));
     const double x = reading.record.meavalue;
-    const double oldMax = m_series.maxReading();
-    const double oldMin = m_series.minReading();
-    m_series.add(x, v.lastValue, v.readingSum);
-    BitBtn2->setEnabled(true);
 
     // The row and the alarm log entries it changed are stored together, so
-    // that a run that ends abruptly keeps both or neither.
-    const QVector<int> changed = m_alarmLog.add(moment, v.lastValue, alarm, v.systemLal, v.systemHal);
+    // that a run that ends abruptly keeps both or neither; the counts, the
+    // sum and the alarm log take the reading only once it is stored, so
+    // that a failed write leaves nothing counted that no row holds.
+    AlarmLog alarmLog = m_alarmLog;
+    const QVector<int> changed = alarmLog.add(moment, v.lastValue, alarm, v.systemLal, v.systemHal);
     Form6->Database1.inBulk([&] {
         // The row cache already holds the appended row and the grid inserts
         // just that row, so no re-read of the table is needed.
         meaData().append(reading.record);
         for (int position : changed)
-            alarmTable().put(position, m_alarmLog.entry(position, m_windowCelsius));
+            alarmTable().put(position, alarmLog.entry(position, m_windowCelsius));
     });
+    m_alarmLog = std::move(alarmLog);
+    const double oldMax = m_series.maxReading();
+    const double oldMin = m_series.minReading();
+    m_series.add(x, v.lastValue, v.readingSum);
+    BitBtn2->setEnabled(true);
     meaData().last();
     for (int position : changed)
         AlarmLog1->showEntry(position, m_alarmLog.entry(position, m_windowCelsius));

@@ -5,6 +5,7 @@
 #include "devicelink/systemvar.h"
 #include "linkfixture.h"
 #include "measure/LEDFont.h"
+#include "measure/alarmlogpanel.h"
 #include "measure/Measuring.h"
 #include "measure/chartnavigationbar.h"
 #include "measure/datachart.h"
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -140,6 +142,7 @@ private slots:
     void closeWithUnsavedData_data();
     void closeWithUnsavedData();
     void closeCancelledDuringARunKeepsMeasuring();
+    void readingNotStoredIsNotCounted();
     void closeReleasesOnlyItsOwnRun_data();
     void closeReleasesOnlyItsOwnRun();
     void sampleRateBox();
@@ -1161,6 +1164,33 @@ void TestMeasuringWindow::closeCancelledDuringARunKeepsMeasuring()
     QTRY_VERIFY_WITH_TIMEOUT(fromStart(m_sim->commands()).contains(QStringLiteral("ATU")), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(meaData().recordCount(),
                               int(Simulator::commandsIn(answers).count(QStringLiteral("ATR"))), 5000);
+}
+
+// A reading the database cannot store (another process holds it) is
+// reported and counted nowhere: not in the readings, the sum, the chart or
+// the alarm log; the next reading goes on as if it never came.
+void TestMeasuringWindow::readingNotStoredIsNotCounted()
+{
+    openWindow(true);
+    SystemVars.alarmOn = true;
+    SystemVars.systemHal = 30.0;
+    SystemVars.systemLal = -50.0;
+    reading(250);
+    m_link->Database1.setBusyTimeout(50);
+    {
+        OtherConnection other(m_link->Database1.filePath());
+        QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        reading(400); // above the high limit
+        QCOMPARE(m_env->dialogs.shown.size(), 1);
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    }
+    reading(260);
+    QCOMPARE(meaValues(meaData()), (QList<double>{25.0, 26.0}));
+    QCOMPARE(meaData().rows().last().recno, qint64(2));
+    QCOMPARE(m_window->Chart1->seriesData(0), (QVector<double>{25.0, 26.0}));
+    QCOMPARE(footer(0), footerLine1(QStringLiteral("26.0"), QStringLiteral("25.0"), QStringLiteral("25.5")));
+    QVERIFY(m_window->alarmEntries().isEmpty());
+    QCOMPARE(m_window->AlarmLog1->list()->count(), 0);
 }
 
 void TestMeasuringWindow::closeReleasesOnlyItsOwnRun_data()
