@@ -263,7 +263,8 @@ private:
         if (content.section != 0)
             return true;
         if (!storedStart(content, 0, 0) || blockLength != LzxFrameSize || blocks == 0 ||
-            tableOffset > table.length || blocks > (table.length - tableOffset) / 8)
+            table.length > MaxResetTableSize || tableOffset > table.length ||
+            blocks > (table.length - tableOffset) / 8)
             return false;
         const std::optional<QByteArray> offsets = storedStart(table, table.length, table.length);
         if (!offsets || quint64(offsets->size()) != table.length)

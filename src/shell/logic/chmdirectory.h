@@ -51,6 +51,7 @@ constexpr quint64 MinControlDataSize = 0x18;
 constexpr quint64 MaxControlDataSize = 0x100; // the library refuses larger
 constexpr quint32 LzxFrameSize = 0x8000;
 constexpr quint64 LzxBlockSlack = 6144; // the library's buffer holds a block and this much more
+constexpr quint64 MaxResetTableSize = 1u << 24; // 2 million blocks: 64 GiB of help
 constexpr quint32 MinLzxWindow = 1u << 15;
 constexpr quint32 MaxLzxWindow = 1u << 21;
 } // namespace ChmLayout
