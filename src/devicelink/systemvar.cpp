@@ -7,8 +7,6 @@
 #include "settingsfile.h"
 #include "store/alarmtable.h"
 #include "store/runrecovery.h"
-
-#include <cstdio>
 #include "thermometerprotocol.h"
 
 #include <QDateTime>
@@ -16,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+
+#include <cstdio>
 
 TForm6 *Form6 = nullptr;
 
