@@ -45,6 +45,20 @@ struct PreviewSeen {
     QString pdfText; // the sheet as the open project prints it meanwhile
 };
 
+// High above 30.0 C from 10:00:01 to 10:00:05 on 1 May 2024: 3 readings, peak 33.5.
+AlarmEntry closedHighEntry()
+{
+    AlarmEntry entry;
+    entry.limitValue = 30.0;
+    entry.peak = 33.5;
+    entry.unit = QStringLiteral("C");
+    entry.start = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 1));
+    entry.last = entry.start.addSecs(2);
+    entry.end = entry.start.addSecs(4);
+    entry.readings = 3;
+    return entry;
+}
+
 } // namespace
 
 class TestDataSheet : public QObject {
@@ -365,14 +379,7 @@ void TestDataSheet::alarmLogAfterTheReadings()
     QFETCH(bool, entries);
     fill(window == QLatin1String("Form5") ? m_link->Table1 : m_link->Table3, 120);
     if (entries) {
-        AlarmEntry closed;
-        closed.limitValue = 30.0;
-        closed.peak = 33.5;
-        closed.unit = QStringLiteral("C");
-        closed.start = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 1));
-        closed.last = closed.start.addSecs(2);
-        closed.end = closed.start.addSecs(4);
-        closed.readings = 3;
+        const AlarmEntry closed = closedHighEntry();
         AlarmEntry open = closed;
         open.limit = AlarmEntry::Limit::Low;
         open.limitValue = -5.5;
@@ -412,15 +419,7 @@ void TestDataSheet::rendererKeepsTheAlarmLogItWasGiven()
 {
     fill(m_link->Table1, 3);
     const ReportLayout layout = ReportLayout::load(m_env->dir.path(QStringLiteral("Kelvora_en.rav")));
-    AlarmEntry entry;
-    entry.limitValue = 30.0;
-    entry.peak = 33.5;
-    entry.unit = QStringLiteral("C");
-    entry.start = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 1));
-    entry.last = entry.start.addSecs(2);
-    entry.end = entry.start.addSecs(4);
-    entry.readings = 3;
-    const DataSheetRenderer renderer(layout, m_link->Table1, QVector<AlarmEntry>{entry},
+    const DataSheetRenderer renderer(layout, m_link->Table1, QVector<AlarmEntry>{closedHighEntry()},
                                      QStringLiteral("Northwind Kilns Ltd"), QDate(2024, 5, 2));
     // Whatever takes the memory of the list that is gone.
     const QVector<AlarmEntry> other(64);
